@@ -1,0 +1,10 @@
+#ifndef TOLVANE_APP_H
+#define TOLVANE_APP_H
+
+// Process-wide handles of the application shell. Main thread only.
+
+#include <windows.h>
+
+extern HINSTANCE appInstance;
+
+#endif

@@ -1,0 +1,36 @@
+// The portable core's system services, with real Win32 calls.
+
+#include <windows.h>
+#include <imm.h>
+
+#include "app/platform.h"
+#include "capture/keyevent.h"
+
+uint32_t platformTime() { return timeGetTime(); }
+
+void platformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+
+// char16_t and wchar_t are both UTF-16 code units on Windows.
+void platformShowFailure(const char16_t* text) {
+  MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text), L"Tolvane", MB_OK);
+}
+
+// dwExtraInfo carries our marker, so that the hook passes this event and no
+// other one that reaches it while sendingInput is raised.
+void platformSendKeyInput(const KeyInput& key) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key.wVk;
+  input.ki.wScan = key.wScan;
+  input.ki.dwFlags = key.dwFlags;
+  input.ki.time = 0;  // the system stamps the event
+  input.ki.dwExtraInfo = ownInjectionMarker;
+  SendInput(1, &input, sizeof input);  // returns after the hooks have run
+}
+
+// Neither handle is tested: with no foreground window, or no IME window, the
+// message goes nowhere and SendMessageW returns 0.
+intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
+  HWND imeWindow = ImmGetDefaultIMEWnd(GetForegroundWindow());
+  return SendMessageW(imeWindow, WM_IME_CONTROL, request, lParam);
+}

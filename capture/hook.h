@@ -1,0 +1,17 @@
+#ifndef TOLVANE_HOOK_H
+#define TOLVANE_HOOK_H
+
+// The low-level keyboard hook: while it is installed, every key event of the
+// desktop but the program's own injections is recorded and withheld.
+// Main thread only.
+
+#include <windows.h>
+
+extern HHOOK keyboardHook;
+extern bool conversionActive;
+
+void installKeyboardHook();
+void removeKeyboardHook();
+LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+
+#endif

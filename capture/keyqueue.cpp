@@ -1,0 +1,65 @@
+#include "capture/keyqueue.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+KeyEventSlot keyEventRing[keyEventRingSize];
+std::atomic<uint32_t> ringWriteCount{0};
+std::atomic<uint32_t> ringWriteBegun{0};
+std::atomic<uint32_t> ringReadCount{0};
+std::vector<KeyEvent> inputArray;
+
+// Most records the array may hold: the limit of the container the script API
+// was first written against, or ours where that is smaller.
+static const size_t inputArrayLimit =
+    std::min<size_t>((size_t{1} << 59) - 1, inputArray.max_size());
+
+// Called by the hook for every withheld event: constant time, no allocation,
+// no wait. ringWriteBegun is raised before the slot is touched, so that a
+// reader that copied the slot meanwhile can tell (a seqlock's rule).
+void pushKeyEvent(KeyEvent event) {
+  const uint32_t n = ringWriteCount.load(std::memory_order_relaxed);
+  KeyEventSlot& slot = keyEventRing[n % keyEventRingSize];
+  ringWriteBegun.store(n + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);  // begun before any field
+  slot.vkCode.store(static_cast<uint32_t>(event.vkCode), std::memory_order_relaxed);
+  slot.scanCode.store(static_cast<uint32_t>(event.scanCode), std::memory_order_relaxed);
+  slot.keyUp.store(static_cast<uint32_t>(event.keyUp), std::memory_order_relaxed);
+  slot.time.store(static_cast<uint32_t>(event.time), std::memory_order_relaxed);
+  ringWriteCount.store(n + 1, std::memory_order_release);  // publishes the slot
+}
+
+// Grows by half the capacity, as the script API has always grown the array.
+static void appendInputEvent(const KeyEvent& event) {
+  const size_t length = inputArray.size();
+  if (length == inputArray.capacity()) {
+    if (length >= inputArrayLimit) throw std::length_error("inputArray");
+    const size_t capacity = inputArray.capacity();
+    size_t grown = capacity + capacity / 2;
+    if (capacity > inputArrayLimit - capacity / 2) grown = length + 1;
+    inputArray.reserve(std::max(length + 1, grown));
+  }
+  inputArray.push_back(event);
+}
+
+// Takes every waiting event, oldest first. The counters are compared whole
+// (modulo 2^32): when more than 16 wait, the older ones were overwritten and
+// the newest 16 are taken; a slot the writer began to rewrite while it was
+// copied is dropped, never delivered torn.
+void drainKeyEventRing() {
+  for (;;) {
+    const uint32_t written = ringWriteCount.load(std::memory_order_acquire);
+    uint32_t read = ringReadCount.load(std::memory_order_relaxed);
+    if (written == read) return;
+    if (written - read > keyEventRingSize) read = written - keyEventRingSize;
+    const KeyEventSlot& slot = keyEventRing[read % keyEventRingSize];
+    const KeyEvent event{slot.vkCode.load(std::memory_order_relaxed),
+                         slot.scanCode.load(std::memory_order_relaxed),
+                         static_cast<int32_t>(slot.keyUp.load(std::memory_order_relaxed)),
+                         slot.time.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);  // fields before begun
+    const uint32_t begun = ringWriteBegun.load(std::memory_order_relaxed);
+    ringReadCount.store(read + 1, std::memory_order_relaxed);
+    if (begun - read <= keyEventRingSize) appendInputEvent(event);
+  }
+}

@@ -1,0 +1,39 @@
+#ifndef TOLVANE_KEYQUEUE_H
+#define TOLVANE_KEYQUEUE_H
+
+// The key event queue: a 16-slot ring written by the keyboard hook on the main
+// thread and drained by the script thread into inputArray, which the script
+// reads. One writer, one reader, no lock.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+struct KeyEvent {
+  int64_t vkCode;
+  int64_t scanCode;  // 0xE000 or-ed in for an extended key
+  int32_t keyUp;     // 1 for a release, 0 for a press
+  int64_t time;      // multimedia timer, ms
+};
+
+// A ring slot: relaxed atomics, so that a copy racing with a rewrite (only
+// after the writer has lapped the reader) is detected, not undefined.
+struct KeyEventSlot {
+  std::atomic<uint32_t> vkCode;
+  std::atomic<uint32_t> scanCode;
+  std::atomic<uint32_t> keyUp;
+  std::atomic<uint32_t> time;
+};
+
+constexpr uint32_t keyEventRingSize = 16;
+
+extern KeyEventSlot keyEventRing[keyEventRingSize];
+extern std::atomic<uint32_t> ringWriteCount;  // events written; main thread writes
+extern std::atomic<uint32_t> ringWriteBegun;  // events begun; main thread writes
+extern std::atomic<uint32_t> ringReadCount;   // slots taken; script thread writes
+extern std::vector<KeyEvent> inputArray;      // script thread only
+
+void pushKeyEvent(KeyEvent event);
+void drainKeyEventRing();
+
+#endif

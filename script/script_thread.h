@@ -1,0 +1,8 @@
+#ifndef TOLVANE_SCRIPT_THREAD_H
+#define TOLVANE_SCRIPT_THREAD_H
+
+#include <windows.h>
+
+DWORD WINAPI scriptThread(LPVOID);
+
+#endif

@@ -1,0 +1,64 @@
+#ifndef TOLVANE_TEST_FIXTURE_H
+#define TOLVANE_TEST_FIXTURE_H
+
+// A fresh queue, fresh doubles and a script state with the script functions,
+// for tests that run snippets of Lua.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+#include "capture/keyqueue.h"
+#include "script/host.h"
+#include "tests/doubles/platform_double.h"
+
+// Sets both counters to start and empties the ring and the array.
+inline void resetKeyQueue(uint32_t start = 0) {
+  ringWriteCount.store(start);
+  ringWriteBegun.store(start);
+  ringReadCount.store(start);
+  std::vector<KeyEvent>().swap(inputArray);
+}
+
+// A distinct event for each sequence number, so that order and wholeness show.
+inline KeyEvent numberedEvent(uint32_t n) {
+  return KeyEvent{n & 0xFFFF, (n * 7) & 0xFFFF, static_cast<int32_t>(n & 1), n};
+}
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  lua_State* L = nullptr;
+  void SetUp() override {
+    resetKeyQueue();
+    resetPlatformDouble();
+    L = newScriptState();
+  }
+  void TearDown() override { lua_close(L); }
+
+  // Runs a chunk and renders what it returns as text: numbers with %.14g,
+  // strings as they are, booleans as true/false, separated by spaces.
+  std::string run(const std::string& chunk) {
+    const int base = lua_gettop(L);
+    if (luaL_dostring(L, chunk.c_str()) != 0) {
+      std::string message = lua_tostring(L, -1);
+      lua_settop(L, base);
+      return "error: " + message;
+    }
+    std::string out;
+    for (int i = base + 1; i <= lua_gettop(L); ++i) {
+      if (!out.empty()) out += ' ';
+      if (lua_isboolean(L, i)) out += lua_toboolean(L, i) ? "true" : "false";
+      else if (lua_type(L, i) == LUA_TNUMBER || lua_type(L, i) == LUA_TSTRING) out += lua_tostring(L, i);
+      else out += luaL_typename(L, i);
+    }
+    lua_settop(L, base);
+    return out;
+  }
+};
+
+#endif

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/core/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs the host in a folder of its own, holding its main.lua.
+class HostTest : public ::testing::Test {
+ protected:
+  fs::path previous;
+  fs::path folder;
+  void SetUp() override {
+    resetKeyQueue();
+    resetPlatformDouble();
+    previous = fs::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() / (std::string("tolvane-host-") + info->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(folder);
+  }
+  static void writeScript(const std::string& text) {
+    std::ofstream("main.lua", std::ios::binary) << text;
+  }
+  // Runs the host to its failure; the sleeps are the script's probes.
+  std::u16string runHost(const std::string& script) {
+    writeScript(script);
+    runScriptHost("main.lua");
+    EXPECT_EQ(1u, doubleFailures.size());
+    return doubleFailures.empty() ? u"" : doubleFailures[0];
+  }
+};
+
+const std::u16string A = failureLoad, B = failureMain, C = failureOther;
+
+TEST(FailureTexts, AreTheProgramsOwn) {
+  EXPECT_EQ(u"main.lua \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", A);
+  EXPECT_EQ(u"main.lua > main() \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", B);
+  EXPECT_EQ(u"main.lua \u304C\u6B63\u5E38\u306B\u5B9F\u884C\u3067\u304D\u307E\u305B\u3093\uFF0E", C);
+}
+
+struct ScriptCase {
+  const char* label;
+  const char* script;
+  const std::u16string* text;
+  std::vector<uint32_t> probes;  // tolv_sleep arguments the script reached
+};
+
+const ScriptCase scriptCases[] = {
+    {"empty file", "", &B, {}},
+    {"byte-order mark", "\xEF\xBB\xBF" "function main() end", &A, {}},
+    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &A, {}},
+    {"syntax error", "function main(", &A, {}},
+    {"chunk raises", "tolv_sleep(1) error('no')", &A, {1}},
+    {"chunk raises a table", "error({})", &A, {}},
+    {"no main", "tolv_sleep(1)", &B, {1}},
+    {"main is a number", "main = 42", &B, {}},
+    {"main raises a table", "function main() error({}) end", &B, {}},
+    {"main raises on its fourth call",
+     "local n = 0 function main() n = n + 1 if n == 4 then error('x') end tolv_sleep(n) end",
+     &B, {1, 2, 3}},
+    {"main replaces itself",
+     "function main() tolv_sleep(1) main = function() tolv_sleep(2) error('x') end end",
+     &B, {1, 2}},
+    {"chunk returns values", "tolv_sleep(1) function main() error('x') end return 1, 2, 3", &B, {1}},
+    {"endless recursion", "local function f() return 1 + f() end function main() f() end", &B, {}},
+    {"index past the end", "function main() tolv_inputArray_at(0) end", &C, {}},
+    {"index past the end through pcall",
+     "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end", &C, {}},
+    {"negative index through nested pcall",
+     "function main() pcall(function() pcall(tolv_inputArray_at, -1) end) tolv_sleep(9) end", &C, {}},
+    {"erase past the end through pcall",
+     "function main() pcall(tolv_inputArray_erase, 0) tolv_sleep(9) end", &C, {}},
+    {"index past the end inside a coroutine",
+     "function main() coroutine.wrap(function() pcall(tolv_inputArray_at, 3) end)() tolv_sleep(9) end",
+     &C, {}},
+    {"index past the end in the chunk", "tolv_inputArray_at(0)", &C, {}},
+};
+
+TEST_F(HostTest, FailuresEndInTheirBox) {
+  for (const ScriptCase& c : scriptCases) {
+    SCOPED_TRACE(c.label);
+    resetPlatformDouble();
+    EXPECT_EQ(*c.text, runHost(c.script));
+    EXPECT_EQ(c.probes, doubleSleeps);
+  }
+}
+
+TEST_F(HostTest, MissingScriptIsFailureA) {
+  runScriptHost("main.lua");
+  EXPECT_EQ(std::vector<std::u16string>{A}, doubleFailures);
+}
+
+TEST_F(HostTest, MainIsCalledBackToBackUntilItFails) {
+  runHost("local n = 0 function main() n = n + 1 if n == 100 then error('x') end tolv_sleep(1) end");
+  EXPECT_EQ(99u, doubleSleeps.size());
+  EXPECT_EQ(std::vector<std::u16string>{B}, doubleFailures);
+}
+
+TEST_F(HostTest, AllScriptFunctionsAreGlobals) {
+  std::string script = "local names = {";
+  for (const ScriptFunction& f : scriptFunctions) script += "'" + std::string(f.name) + "',";
+  script += "} for i, name in ipairs(names) do if type(_G[name]) == 'function' then tolv_sleep(i) end end";
+  runHost(script);
+  EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), doubleSleeps);
+}
+
+// The standard libraries are open, io and os included.
+TEST_F(HostTest, StandardLibrariesAreOpen) {
+  runHost("local f = assert(io.open('out.txt', 'w')) f:write(string.rep('x', 3)) f:close() "
+          "tolv_sleep(math.floor(2.5) + #table.concat({'a','b'}))");
+  EXPECT_EQ(std::vector<uint32_t>{4}, doubleSleeps);
+  std::ifstream out("out.txt");
+  std::string text;
+  out >> text;
+  EXPECT_EQ("xxx", text);
+}
+
+#ifndef _WIN32
+// Errors outside a protected call reach the library's panic handler, which
+// ends the process with exit code 1; os.exit ends it with the script's code.
+TEST_F(HostTest, ProcessEndings) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  writeScript("setmetatable(_G, {__index = function(_, k) error('undefined ' .. k) end})");
+  EXPECT_EXIT(runScriptHost("main.lua"), ::testing::ExitedWithCode(1), "");
+  writeScript("function main() os.exit(3) end");
+  EXPECT_EXIT(runScriptHost("main.lua"), ::testing::ExitedWithCode(3), "");
+}
+#endif
+
+}  // namespace

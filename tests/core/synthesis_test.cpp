@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "synthesis/keyinput.h"
+#include "synthesis/synthesis.h"
+#include "tests/core/fixture.h"
+
+namespace {
+
+struct InjectionCase {
+  const char* call;
+  KeyInput sent;
+};
+
+const InjectionCase injectionCases[] = {
+    {"tolv_sendVkCode(0x41)", {0x41, 0, 0x0}},
+    {"tolv_sendVkCode(0x41, true)", {0x41, 0, 0x2}},
+    {"tolv_sendVkCode(0x41, 0)", {0x41, 0, 0x2}},
+    {"tolv_sendVkCode(0x41, '')", {0x41, 0, 0x2}},
+    {"tolv_sendVkCode(0x41, false)", {0x41, 0, 0x0}},
+    {"tolv_sendVkCode(0x41, nil, true)", {0x41, 0, 0x0}},
+    {"tolv_sendVkCode(65.9)", {65, 0, 0x0}},
+    {"tolv_sendVkCode('65')", {65, 0, 0x0}},
+    {"tolv_sendVkCode('abc')", {0, 0, 0x0}},
+    {"tolv_sendVkCode()", {0, 0, 0x0}},
+    {"tolv_sendVkCode(-1)", {0xFFFF, 0, 0x0}},
+    {"tolv_sendVkCode(math.huge)", {0, 0, 0x0}},
+    {"tolv_sendVkCode(0x10041)", {0x41, 0, 0x0}},
+    {"tolv_sendVkCode(0x141)", {0x141, 0, 0x0}},  // wVk is the low 16 bits
+    {"tolv_sendScanCode(0x1E)", {0, 0x1E, 0x8}},
+    {"tolv_sendScanCode(0x1E, true)", {0, 0x1E, 0xA}},
+    {"tolv_sendScanCode(0xE01D)", {0, 0x1D, 0x9}},
+    {"tolv_sendScanCode(0xE01D, true)", {0, 0x1D, 0xB}},
+    {"tolv_sendScanCode(0x11D)", {0, 0x1D, 0x8}},
+    {"tolv_sendScanCode(0x1F1D)", {0, 0x1D, 0x8}},  // bits 8 to 12 ignored
+    {"tolv_sendScanCode(0x2000)", {0, 0x00, 0x9}},
+    {"tolv_sendScanCode(0x8000)", {0, 0x00, 0x9}},
+    {"tolv_sendScanCode(0x1E01D)", {0, 0x1D, 0x9}},
+    {"tolv_sendScanCode(-1)", {0, 0xFF, 0x9}},
+    {"tolv_sendUnicodeCharacter(0xE9)", {0, 0xE9, 0x4}},
+    {"tolv_sendUnicodeCharacter(0xE9, 1)", {0, 0xE9, 0x6}},
+    {"tolv_sendUnicodeCharacter(0x1F600)", {0, 0xF600, 0x4}},
+    {"tolv_sendUnicodeCharacter('0x3042')", {0, 0x3042, 0x4}},
+};
+
+using InjectionTest = ScriptTest;
+
+TEST_F(InjectionTest, EachCallSendsOneInputWithTheFlagRaised) {
+  for (const InjectionCase& c : injectionCases) {
+    SCOPED_TRACE(c.call);
+    doubleSentKeys.clear();
+    EXPECT_EQ("0", run(std::string("return select('#', ") + c.call + ")"));
+    ASSERT_EQ(1u, doubleSentKeys.size());
+    EXPECT_EQ(c.sent.wVk, doubleSentKeys[0].input.wVk);
+    EXPECT_EQ(c.sent.wScan, doubleSentKeys[0].input.wScan);
+    EXPECT_EQ(c.sent.dwFlags, doubleSentKeys[0].input.dwFlags);
+    EXPECT_TRUE(doubleSentKeys[0].sendingInputRaised);
+    EXPECT_FALSE(sendingInput.load());
+  }
+}
+
+// The scan code the hook records can be sent back unchanged.
+TEST(KeyInputEncoding, HookScanCodesRoundTrip) {
+  for (int64_t scan = 0; scan < 0x100; ++scan) {
+    for (int64_t extended : {0, 0xE000}) {
+      const KeyInput in = encodeKeyInput(KeyInputKind::scanCode, scan | extended, false);
+      EXPECT_EQ(scan, in.wScan);
+      EXPECT_EQ(extended ? 0x9u : 0x8u, in.dwFlags);
+    }
+  }
+}
+
+struct ImeCase {
+  const char* call;
+  intptr_t answer;
+  const char* results;
+  uint32_t request;
+  intptr_t lParam;
+};
+
+using ImeTest = ScriptTest;
+
+TEST_F(ImeTest, RequestsAndResults) {
+  const ImeCase cases[] = {
+      {"tolv_isImeEnabled()", 1, "true", 5, 0},
+      {"tolv_isImeEnabled()", 0, "false", 5, 0},
+      {"tolv_isImeEnabled(1, 2)", 0x80000000, "true", 5, 0},
+      {"tolv_isImeEnabled()", intptr_t{1} << 32, "false", 5, 0},  // low 32 bits only
+      {"tolv_enableIme()", 1, "", 6, 1},
+      {"tolv_enableIme(0)", 0, "", 6, 1},
+      {"tolv_disableIme()", 1, "", 6, 0},
+      {"tolv_disableIme(true)", 0, "", 6, 0},
+  };
+  for (const ImeCase& c : cases) {
+    SCOPED_TRACE(c.call);
+    doubleImeRequests.clear();
+    doubleImeAnswer = c.answer;
+    EXPECT_EQ(c.results, run(std::string("return ") + c.call));
+    ASSERT_EQ(1u, doubleImeRequests.size());
+    EXPECT_EQ(c.request, doubleImeRequests[0].request);
+    EXPECT_EQ(c.lParam, doubleImeRequests[0].lParam);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "tests/doubles/platform_double.h"
+
+#include "synthesis/synthesis.h"
+
+uint32_t doubleClock = 0;
+std::vector<uint32_t> doubleSleeps;
+std::vector<std::u16string> doubleFailures;
+std::vector<SentKey> doubleSentKeys;
+std::vector<ImeRequest> doubleImeRequests;
+intptr_t doubleImeAnswer = 0;
+
+void resetPlatformDouble() {
+  doubleClock = 0;
+  doubleSleeps.clear();
+  doubleFailures.clear();
+  doubleSentKeys.clear();
+  doubleImeRequests.clear();
+  doubleImeAnswer = 0;
+}
+
+uint32_t platformTime() { return doubleClock; }
+
+void platformSleep(uint32_t milliseconds) {
+  doubleSleeps.push_back(milliseconds);
+  doubleClock += milliseconds;
+}
+
+void platformShowFailure(const char16_t* text) { doubleFailures.emplace_back(text); }
+
+void platformSendKeyInput(const KeyInput& input) {
+  doubleSentKeys.push_back({input, sendingInput.load()});
+}
+
+intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
+  doubleImeRequests.push_back({request, lParam});
+  return doubleImeAnswer;
+}

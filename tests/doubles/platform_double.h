@@ -1,0 +1,33 @@
+#ifndef TOLVANE_PLATFORM_DOUBLE_H
+#define TOLVANE_PLATFORM_DOUBLE_H
+
+// Recording doubles of the system services, for the core's unit tests: a
+// virtual clock that sleeps advance, and a record of every failure box, key
+// input and IME request.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+
+struct SentKey {
+  KeyInput input;
+  bool sendingInputRaised;  // the flag as the system would have seen it
+};
+
+struct ImeRequest {
+  uint32_t request;
+  intptr_t lParam;
+};
+
+extern uint32_t doubleClock;
+extern std::vector<uint32_t> doubleSleeps;
+extern std::vector<std::u16string> doubleFailures;
+extern std::vector<SentKey> doubleSentKeys;
+extern std::vector<ImeRequest> doubleImeRequests;
+extern intptr_t doubleImeAnswer;  // what the IME window answers
+
+void resetPlatformDouble();
+
+#endif
