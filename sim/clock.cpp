@@ -1,0 +1,68 @@
+#include "sim/clock.h"
+
+#include "capture/keyevent.h"
+#include "capture/keyqueue.h"
+
+namespace {
+
+std::vector<TimelineEvent> timeline;
+size_t nextEvent = 0;
+uint64_t elapsed = 0;
+uint32_t startReading = 0;
+uint64_t sleepCutOff = 0;
+bool imeOpen = false;
+
+uint32_t readingAt(uint64_t at) { return static_cast<uint32_t>(startReading + at); }
+
+void deliver(const TimelineEvent& event) {
+  switch (event.action) {
+    case TimelineAction::press:
+    case TimelineAction::release: {
+      const uint64_t message = event.action == TimelineAction::press ? 0x0100 : 0x0101;  // WM_KEYDOWN, WM_KEYUP
+      const uint32_t flags = event.extended ? hookFlagExtended : 0;
+      pushKeyEvent(keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at)));
+      break;
+    }
+    case TimelineAction::imeOn:
+      imeOpen = true;
+      break;
+    case TimelineAction::imeOff:
+      imeOpen = false;
+      break;
+  }
+}
+
+void deliverDueEvents() {
+  while (nextEvent < timeline.size() && timeline[nextEvent].at <= elapsed) deliver(timeline[nextEvent++]);
+}
+
+}  // namespace
+
+void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start) {
+  timeline = events;
+  nextEvent = 0;
+  elapsed = 0;
+  startReading = start;
+  sleepCutOff = UINT64_MAX;
+  imeOpen = false;
+  deliverDueEvents();
+}
+
+void setSleepCutOff(uint64_t at) { sleepCutOff = at; }
+
+uint64_t virtualElapsed() { return elapsed; }
+uint32_t virtualReading() { return readingAt(elapsed); }
+bool virtualImeOpen() { return imeOpen; }
+void setVirtualImeOpen(bool open) { imeOpen = open; }
+
+void sleepVirtualClock(uint64_t milliseconds) {
+  if (elapsed > sleepCutOff) throw SimRunOver{};
+  elapsed += milliseconds;
+  deliverDueEvents();
+}
+
+void jumpVirtualClock(uint64_t end) {
+  if (nextEvent < timeline.size()) elapsed = timeline[nextEvent].at;
+  else if (elapsed < end) elapsed = end;
+  deliverDueEvents();
+}

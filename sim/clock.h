@@ -1,0 +1,34 @@
+#ifndef TOLVANE_SIM_CLOCK_H
+#define TOLVANE_SIM_CLOCK_H
+
+// The simulator's virtual clock. Time passes only when the script sleeps or
+// when the run makes it jump between calls of main; the timeline's events are
+// handed to the key event queue, as the hook would hand them, once the clock
+// has reached their time.
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/timeline.h"
+
+// Thrown by a sleep that begins after the cut-off: the script stayed in one
+// call too long and the run is over.
+struct SimRunOver {};
+
+// The run begins at elapsed 0, the clock reading start, with the events due
+// at 0 already delivered.
+void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start);
+void setSleepCutOff(uint64_t elapsed);
+
+uint64_t virtualElapsed();  // milliseconds since the run began
+uint32_t virtualReading();  // what the system's timer would read: start + elapsed, modulo 2^32
+bool virtualImeOpen();      // the foreground IME, as the timeline and the script left it
+void setVirtualImeOpen(bool open);
+
+// A sleep of the script: the clock advances and the events on the way fall due.
+void sleepVirtualClock(uint64_t milliseconds);
+// A call of main that left the clock where it was: on to the next event, or
+// to end when none is left.
+void jumpVirtualClock(uint64_t end);
+
+#endif

@@ -1,0 +1,4 @@
+#include "sim/console.h"
+
+// The streams already pass bytes unchanged.
+void prepareConsole() {}

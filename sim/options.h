@@ -1,0 +1,32 @@
+#ifndef TOLVANE_SIM_OPTIONS_H
+#define TOLVANE_SIM_OPTIONS_H
+
+// The simulator's command line, read by a pure function:
+//   tolvane-sim [options] SCRIPT TIMELINE
+//   tolvane-sim [options] SCRIPT -f FILE      (FILE "-" is standard input)
+
+#include <cstdint>
+#include <string>
+
+struct SimOptions {
+  std::string script;
+  std::string timeline;  // the text, or the file's name with fromFile
+  bool fromFile = false;
+  uint32_t start = 0;    // the clock's first reading
+  uint32_t tail = 1000;  // how long the run goes on after the last event
+  bool luaErrors = false;  // also print the interpreter's message of a failure
+  bool help = false;
+};
+
+struct OptionsReading {
+  bool ok = true;
+  SimOptions options;
+  std::string error;  // names the argument and its position when !ok
+};
+
+extern const char simUsage[];
+extern const char simUsageHint[];  // one line, after an error
+
+OptionsReading parseOptions(int argc, const char* const* argv);
+
+#endif

@@ -1,0 +1,86 @@
+#include "sim/output.h"
+
+#include <cstdio>
+
+#include "sim/keynames.h"
+#include "synthesis/keyinput.h"
+
+namespace {
+
+constexpr uint32_t imeGetOpenStatus = 5;  // IMC_GETOPENSTATUS
+
+std::string hex(uint32_t value, const char* format) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
+  return text;
+}
+
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character itself, where it can be shown on a line of its own.
+std::string characterComment(uint16_t unit) {
+  const bool shown = unit > 0x20 && unit != 0x7F && !(unit >= 0x80 && unit < 0xA0) &&
+                     !(unit >= 0xD800 && unit < 0xE000);
+  if (!shown) return "";
+  std::string comment = "  # ";
+  appendUtf8(comment, unit);
+  return comment;
+}
+
+std::string nameComment(const KeyName* key) { return key ? std::string("  # ") + key->name : ""; }
+
+}  // namespace
+
+std::string keyInputLine(uint32_t time, const KeyInput& input) {
+  std::string line = std::to_string(time);
+  line += input.dwFlags & keyEventKeyUp ? " up " : " down ";
+  if (input.dwFlags & keyEventUnicode) {
+    line += "char U+" + hex(input.wScan, "%04X") + characterComment(input.wScan);
+  } else if (input.dwFlags & keyEventScanCode) {
+    const bool extended = input.dwFlags & keyEventExtendedKey;
+    line += "scan " + hex(input.wScan, "0x%x") + (extended ? " ext" : "");
+    line += nameComment(findKeyByScan(input.wScan | (extended ? 0xE000u : 0u)));
+  } else {
+    line += "vk " + hex(input.wVk, "0x%x") + nameComment(findKeyByVk(input.wVk));
+  }
+  return line + "\n";
+}
+
+std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open) {
+  const char* what = request == imeGetOpenStatus ? (open ? " ime query true" : " ime query false")
+                     : lParam != 0               ? " ime open"
+                                                 : " ime close";
+  return std::to_string(time) + what + "\n";
+}
+
+// Unpaired surrogates become U+FFFD.
+std::string utf8FromUtf16(const char16_t* text) {
+  std::string out;
+  for (const char16_t* p = text; *p; ++p) {
+    uint32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}

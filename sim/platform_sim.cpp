@@ -1,0 +1,32 @@
+// The simulator's side of the seam: the virtual clock instead of the system's
+// timer, and a line on standard output for each key and IME request instead
+// of SendInput and WM_IME_CONTROL. Failure texts go to standard error.
+
+#include <cstdio>
+
+#include "app/platform.h"
+#include "sim/clock.h"
+#include "sim/output.h"
+
+uint32_t platformTime() { return virtualReading(); }
+
+void platformSleep(uint32_t milliseconds) { sleepVirtualClock(milliseconds); }
+
+void platformShowFailure(const char16_t* text) {
+  std::fflush(stdout);  // what the script did comes first
+  std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);
+}
+
+void platformSendKeyInput(const KeyInput& input) {
+  std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
+}
+
+// IMC_SETOPENSTATUS opens (1) or closes (0) the IME; the query answers with
+// what the timeline and the script last set.
+intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
+  constexpr uint32_t setOpenStatus = 6;
+  if (request == setOpenStatus) setVirtualImeOpen(lParam != 0);
+  const bool open = virtualImeOpen();
+  std::fputs(imeLine(virtualReading(), request, lParam, open).c_str(), stdout);
+  return request == setOpenStatus ? 0 : (open ? 1 : 0);
+}

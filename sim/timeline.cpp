@@ -1,0 +1,167 @@
+#include "sim/timeline.h"
+
+#include "sim/keynames.h"
+
+namespace {
+
+struct Token {
+  std::string_view text;
+  size_t line;
+  size_t column;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (lower(text[i]) != prefix[i]) return false;
+  return true;
+}
+
+bool equals(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && startsWith(text, word);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "0x" and one to maxDigits hex digits; -1 when the text is not that.
+int64_t readHex(std::string_view text, size_t maxDigits) {
+  if (!startsWith(text, "0x")) return -1;
+  text.remove_prefix(2);
+  if (text.empty() || text.size() > maxDigits) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    const int digit = hexDigit(c);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Decimal digits only; -1 when the text is not that, -2 when it is too large.
+int64_t readMilliseconds(std::string_view text) {
+  if (text.empty()) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<int64_t>(timelineMaxStep)) return -2;
+  }
+  return value;
+}
+
+struct KeyReading {
+  bool ok;
+  uint32_t vkCode;
+  uint32_t hookScan;  // with 0xE000 for an extended key
+  std::string reason;
+};
+
+// A key by name, by virtual key or by scan code; the code not given is taken
+// from the named key that has the given one, or is 0.
+KeyReading readKey(std::string_view key) {
+  if (key.empty()) return {false, 0, 0, "a key name must follow"};
+  if (startsWith(key, "vk:")) {
+    const int64_t vk = readHex(key.substr(3), 2);
+    if (vk < 0) return {false, 0, 0, "vk: takes 0x and one or two hex digits"};
+    const KeyName* named = findKeyByVk(static_cast<uint32_t>(vk));
+    return {true, static_cast<uint32_t>(vk), named ? named->scanCode : 0, ""};
+  }
+  if (startsWith(key, "sc:")) {
+    const int64_t sc = readHex(key.substr(3), 4);
+    if (sc < 0) return {false, 0, 0, "sc: takes 0x and one to four hex digits"};
+    const KeyName* named = findKeyByScan(static_cast<uint32_t>(sc));
+    return {true, named ? named->vkCode : 0, static_cast<uint32_t>(sc), ""};
+  }
+  if (const KeyName* named = findKeyByName(key)) return {true, named->vkCode, named->scanCode, ""};
+  return {false, 0, 0, "no key has this name"};
+}
+
+bool fail(Timeline& timeline, const Token& token, std::string reason) {
+  timeline.ok = false;
+  timeline.events.clear();
+  timeline.error = TimelineError{std::string(token.text), token.line, token.column, std::move(reason)};
+  return false;
+}
+
+bool addKey(Timeline& timeline, const Token& token, TimelineAction action, uint64_t now) {
+  const KeyReading key = readKey(token.text.substr(2));
+  if (!key.ok) return fail(timeline, token, key.reason);
+  // The hook's structure carries the extended marker as a flag of its own.
+  const bool extended = (key.hookScan & 0xE000) == 0xE000;
+  const uint32_t scan = extended ? key.hookScan & ~uint32_t{0xE000} : key.hookScan;
+  timeline.events.push_back(TimelineEvent{now, action, key.vkCode, scan, extended});
+  return true;
+}
+
+bool addToken(Timeline& timeline, const Token& token, uint64_t& now) {
+  const std::string_view text = token.text;
+  if (startsWith(text, "d:")) return addKey(timeline, token, TimelineAction::press, now);
+  if (startsWith(text, "u:")) return addKey(timeline, token, TimelineAction::release, now);
+  if (startsWith(text, "t:")) {
+    const int64_t step = readMilliseconds(text.substr(2));
+    if (step == -1) return fail(timeline, token, "t: takes a whole number of milliseconds");
+    if (step == -2) return fail(timeline, token, "t: takes at most 4294967295 milliseconds");
+    now += static_cast<uint64_t>(step);
+    return true;
+  }
+  if (equals(text, "ime:on")) {
+    timeline.events.push_back(TimelineEvent{now, TimelineAction::imeOn, 0, 0, false});
+    return true;
+  }
+  if (equals(text, "ime:off")) {
+    timeline.events.push_back(TimelineEvent{now, TimelineAction::imeOff, 0, 0, false});
+    return true;
+  }
+  return fail(timeline, token, "not d:KEY, u:KEY, t:MS, ime:on or ime:off");
+}
+
+}  // namespace
+
+Timeline parseTimeline(std::string_view text) {
+  Timeline timeline;
+  uint64_t now = 0;
+  size_t line = 1, lineStart = 0, i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = ++i;
+    } else if (isSpace(c)) {
+      ++i;
+    } else if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else {
+      const size_t begin = i;
+      while (i < text.size() && !isSpace(text[i]) && text[i] != '#') ++i;
+      const Token token{text.substr(begin, i - begin), line, begin - lineStart + 1};
+      if (!addToken(timeline, token, now)) return timeline;
+    }
+  }
+  timeline.end = now;
+  return timeline;
+}
+
+std::string describeTimelineError(const TimelineError& error) {
+  static const char hex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char c : error.token) {
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      token += "\\x";
+      token += hex[c >> 4];
+      token += hex[c & 15];
+    } else {
+      token += static_cast<char>(c);
+    }
+  }
+  return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
+         ": \"" + token + "\": " + error.reason;
+}

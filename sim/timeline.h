@@ -1,0 +1,51 @@
+#ifndef TOLVANE_SIM_TIMELINE_H
+#define TOLVANE_SIM_TIMELINE_H
+
+// The simulator's timeline: key presses and releases, the passing of time and
+// the user's IME switches, as text. Parsing is a pure function of the text.
+//
+//   d:KEY  a press        u:KEY  a release       t:MS  MS milliseconds pass
+//   ime:on / ime:off      the user opens or closes the foreground IME
+//
+// Tokens are separated by white space; '#' starts a comment to the end of the
+// line. KEY is a name of sim/keynames.h, vk:0xNN or sc:0xNNNN.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TimelineAction { press, release, imeOn, imeOff };
+
+struct TimelineEvent {
+  uint64_t at;  // milliseconds from the start of the run
+  TimelineAction action;
+  // Keys only: what the system hands the hook for the key.
+  uint32_t vkCode;
+  uint32_t scanCode;  // without the extended marker
+  bool extended;      // LLKHF_EXTENDED
+};
+
+struct TimelineError {
+  std::string token;  // as written
+  size_t line;        // 1-based
+  size_t column;      // 1-based, in bytes
+  std::string reason;
+};
+
+struct Timeline {
+  std::vector<TimelineEvent> events;  // in order of time, then of the text
+  uint64_t end = 0;                   // the time after the last token, t: included
+  bool ok = true;
+  TimelineError error;  // when !ok; events is then empty
+};
+
+constexpr uint64_t timelineMaxStep = 0xFFFFFFFF;  // the largest t:MS
+
+Timeline parseTimeline(std::string_view text);
+
+// "line L, column C: "TOKEN": REASON"
+std::string describeTimelineError(const TimelineError& error);
+
+#endif

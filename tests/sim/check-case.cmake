@@ -1,0 +1,68 @@
+# Runs the simulator as a case file says and compares what it printed with
+# what the file expects. A case file is a timeline whose comments also hold a
+# table of runs, each a '#: run' line followed by what it must give:
+#   #: run SCRIPT ARGS...   the simulator's arguments (shell quoting; {case}
+#                           stands for the case file, which is also stdin)
+#   #: exit N               the expected exit code (default 0)
+#   #> LINE                 a line of standard output, in order
+#   #! LINE                 a line of standard error, in order
+# cmake -DSIM=... -DEMULATOR=... -DROOT=... -DCASE=... -P check-case.cmake
+
+file(READ "${CASE}" content)
+string(REPLACE ";" "\\;" content "${content}")
+string(REPLACE "\n" ";" lines "${content}")
+file(RELATIVE_PATH case_path "${ROOT}" "${CASE}")
+
+set(runs 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^#: run( (.*))?$")
+    math(EXPR runs "${runs} + 1")
+    set(run_${runs} "${CMAKE_MATCH_2}")
+    set(exit_${runs} 0)
+    set(out_${runs} "")
+    set(err_${runs} "")
+  elseif(line MATCHES "^#[:>!]" AND runs EQUAL 0)
+    message(FATAL_ERROR "${case_path}: '${line}' before the first '#: run'")
+  elseif(line MATCHES "^#: exit ([0-9]+)$")
+    set(exit_${runs} "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^#>( (.*))?$")
+    string(APPEND out_${runs} "${CMAKE_MATCH_2}\n")
+  elseif(line MATCHES "^#!( (.*))?$")
+    string(APPEND err_${runs} "${CMAKE_MATCH_2}\n")
+  elseif(line MATCHES "^#:")
+    message(FATAL_ERROR "${case_path}: unknown directive '${line}'")
+  endif()
+endforeach()
+if(runs EQUAL 0)
+  message(FATAL_ERROR "${case_path}: no '#: run' line")
+endif()
+
+set(faults "")
+foreach(i RANGE 1 ${runs})
+  string(REPLACE "{case}" "${case_path}" run "${run_${i}}")
+  separate_arguments(arguments UNIX_COMMAND "${run}")
+  execute_process(COMMAND ${EMULATOR} "${SIM}" ${arguments}
+    WORKING_DIRECTORY "${ROOT}"
+    INPUT_FILE "${CASE}"
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status)
+  set(fault "")
+  if(NOT status STREQUAL exit_${i})
+    string(APPEND fault "exit code: expected ${exit_${i}}, got ${status}\n")
+  endif()
+  if(NOT out STREQUAL out_${i})
+    string(APPEND fault "standard output, expected:\n${out_${i}}-- got:\n${out}--\n")
+  endif()
+  if(NOT err STREQUAL err_${i})
+    string(APPEND fault "standard error, expected:\n${err_${i}}-- got:\n${err}--\n")
+  endif()
+  if(fault)
+    string(APPEND faults "\n== tolvane-sim ${run}\n${fault}")
+  endif()
+endforeach()
+# Printed as they are: an error message would reflow the lines.
+if(faults)
+  message(NOTICE "${case_path}:${faults}")
+  message(FATAL_ERROR "${case_path}: the simulator's output differs")
+endif()

@@ -1,0 +1,1 @@
+﻿function main() tolv_sleep(1) end

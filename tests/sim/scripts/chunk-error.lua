@@ -1,0 +1,4 @@
+print("before")
+tolv_sendVkCode(0x41)
+local missing = nil
+missing()

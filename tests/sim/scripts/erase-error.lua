@@ -1,0 +1,1 @@
+function main() tolv_inputArray_erase(0) end

@@ -1,0 +1,1 @@
+print("the chunk runs, main is nil")

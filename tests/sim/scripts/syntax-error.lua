@@ -1,0 +1,2 @@
+function main()
+  tolv_sleep(1)

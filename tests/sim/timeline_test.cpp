@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "sim/keynames.h"
+#include "sim/timeline.h"
+
+namespace {
+
+// "AT press|release|ime-on|ime-off VK SC [ext]", hex without 0x, one per event.
+std::string render(const Timeline& timeline) {
+  static const char* const actions[] = {"press", "release", "ime-on", "ime-off"};
+  std::string out;
+  char line[64];
+  for (const TimelineEvent& e : timeline.events) {
+    std::snprintf(line, sizeof line, "%llu %s %x %x%s\n", static_cast<unsigned long long>(e.at),
+                  actions[static_cast<int>(e.action)], e.vkCode, e.scanCode, e.extended ? " ext" : "");
+    out += line;
+  }
+  return out;
+}
+
+struct ValidCase {
+  const char* label;
+  const char* text;
+  const char* events;
+  uint64_t end;
+};
+
+const ValidCase validCases[] = {
+    {"empty", "", "", 0},
+    {"comments and blanks only", "  # d:a\n\t\r\n#", "", 0},
+    {"press, time, release", "d:a t:30 u:a", "0 press 41 1e\n30 release 41 1e\n", 30},
+    {"names and prefixes ignore case", "D:A T:5 U:Enter", "0 press 41 1e\n5 release d 1c\n", 5},
+    {"extended key", "d:rctrl u:rctrl", "0 press a3 1d ext\n0 release a3 1d ext\n", 0},
+    {"Japanese keys", "d:muhenkan d:henkan d:kana d:zenkaku d:eisu d:capslock",
+     "0 press 1d 7b\n0 press 1c 79\n0 press f2 70\n0 press f3 29\n0 press f0 3a\n0 press 14 3a\n", 0},
+    {"vk: takes the named key's scan code", "d:vk:0x41 d:VK:0XA3", "0 press 41 1e\n0 press a3 1d ext\n", 0},
+    {"vk: of no named key has scan code 0", "d:vk:0xff u:vk:0x7", "0 press ff 0\n0 release 7 0\n", 0},
+    {"sc: takes the named key's virtual key", "d:sc:0xe01d d:sc:0x7b d:sc:0x3a",
+     "0 press a3 1d ext\n0 press 1d 7b\n0 press 14 3a\n", 0},
+    {"sc: of no named key has virtual key 0", "d:sc:0x2000 d:sc:0xe000 d:sc:0x5f",
+     "0 press 0 2000\n0 press 0 0 ext\n0 press 0 5f\n", 0},
+    {"a comment ends a token", "d:a#comment\n\tu:a # x\r\nt:1#", "0 press 41 1e\n0 release 41 1e\n", 1},
+    {"IME switches", "ime:on t:2 IME:OFF", "0 ime-on 0 0\n2 ime-off 0 0\n", 2},
+    {"time adds up past 2^32", "t:4294967295 t:4294967295 d:a t:0 t:007",
+     "8589934590 press 41 1e\n", 8589934597},
+    {"trailing time counts for the end", "d:a t:10", "0 press 41 1e\n", 10},
+};
+
+TEST(TimelineParse, ValidTimelines) {
+  for (const ValidCase& c : validCases) {
+    SCOPED_TRACE(c.label);
+    const Timeline timeline = parseTimeline(c.text);
+    ASSERT_TRUE(timeline.ok) << describeTimelineError(timeline.error);
+    EXPECT_EQ(c.events, render(timeline));
+    EXPECT_EQ(c.end, timeline.end);
+  }
+}
+
+struct ErrorCase {
+  const char* text;
+  size_t line;
+  size_t column;
+  const char* token;
+  const char* reason;
+};
+
+const ErrorCase errorCases[] = {
+    {"d:foo", 1, 1, "d:foo", "no key has this name"},
+    {"d:a t:30 u:foo", 1, 10, "u:foo", "no key has this name"},
+    {"d:a\n\n  x  d:b", 3, 3, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
+    {"# d:nothing\r\n\td:", 2, 2, "d:", "a key name must follow"},
+    {"t:", 1, 1, "t:", "t: takes a whole number of milliseconds"},
+    {"t:-1", 1, 1, "t:-1", "t: takes a whole number of milliseconds"},
+    {"t:1.5", 1, 1, "t:1.5", "t: takes a whole number of milliseconds"},
+    {"t:4294967296", 1, 1, "t:4294967296", "t: takes at most 4294967295 milliseconds"},
+    {"t:99999999999999999999999", 1, 1, "t:99999999999999999999999",
+     "t: takes at most 4294967295 milliseconds"},
+    {"d:vk:0x", 1, 1, "d:vk:0x", "vk: takes 0x and one or two hex digits"},
+    {"d:vk:0x100", 1, 1, "d:vk:0x100", "vk: takes 0x and one or two hex digits"},
+    {"d:vk:41", 1, 1, "d:vk:41", "vk: takes 0x and one or two hex digits"},
+    {"u:sc:0x12345", 1, 1, "u:sc:0x12345", "sc: takes 0x and one to four hex digits"},
+    {"u:sc:0xg", 1, 1, "u:sc:0xg", "sc: takes 0x and one to four hex digits"},
+    {"ime:maybe", 1, 1, "ime:maybe", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
+    {"da", 1, 1, "da", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
+    {"x y", 1, 1, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},  // the first error only
+};
+
+TEST(TimelineParse, ErrorsNameTheTokenAndItsPlace) {
+  for (const ErrorCase& c : errorCases) {
+    SCOPED_TRACE(c.text);
+    const Timeline timeline = parseTimeline(c.text);
+    ASSERT_FALSE(timeline.ok);
+    EXPECT_TRUE(timeline.events.empty());
+    EXPECT_EQ(c.line, timeline.error.line);
+    EXPECT_EQ(c.column, timeline.error.column);
+    EXPECT_EQ(c.token, timeline.error.token);
+    EXPECT_EQ(c.reason, timeline.error.reason);
+  }
+}
+
+TEST(TimelineParse, ErrorTextShowsControlBytesEscaped) {
+  const Timeline timeline = parseTimeline(std::string("t:1 d:\x01\"", 8));
+  ASSERT_FALSE(timeline.ok);
+  EXPECT_EQ("line 1, column 5: \"d:\\x01\\x22\": no key has this name", describeTimelineError(timeline.error));
+}
+
+TEST(TimelineParse, NulBytesAreNoSeparators) {
+  const Timeline timeline = parseTimeline(std::string("d:a\0 u:a", 8));
+  ASSERT_FALSE(timeline.ok);
+  EXPECT_EQ(std::string("d:a\0", 4), timeline.error.token);
+}
+
+// A name written twice, or not in lower case, could never be found again.
+TEST(KeyNames, AreUniqueAndLowerCase) {
+  std::set<std::string> seen;
+  for (size_t i = 0; i < keyNameCount; ++i) {
+    const std::string name = keyNames[i].name;
+    EXPECT_TRUE(seen.insert(name).second) << name;
+    for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
+    EXPECT_EQ(&keyNames[i], findKeyByName(name));
+  }
+}
+
+}  // namespace
