@@ -12,5 +12,5 @@ function main()
     tolv_inputArray_erase(0)
     tolv_sendScanCode(scanCode, keyUp)
   end
-  tolv_sleep(1)  -- gives the processor back; adds at most about a millisecond
+  tolv_sleep(1)  -- gives the processor back; a key may wait up to one timer tick
 end

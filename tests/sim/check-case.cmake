@@ -37,6 +37,12 @@ if(runs EQUAL 0)
   message(FATAL_ERROR "${case_path}: no '#: run' line")
 endif()
 
+# In a sanitizer build the interpreter, never closed by design, is a
+# suppressed leak; the list of suppressions is no output of the simulator's.
+if(DEFINED ENV{LSAN_OPTIONS})
+  set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:print_suppressions=0")
+endif()
+
 set(faults "")
 foreach(i RANGE 1 ${runs})
   string(REPLACE "{case}" "${case_path}" run "${run_${i}}")

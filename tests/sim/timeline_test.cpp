@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "sim/keynames.h"
@@ -36,6 +39,8 @@ const ValidCase validCases[] = {
     {"extended key", "d:rctrl u:rctrl", "0 press a3 1d ext\n0 release a3 1d ext\n", 0},
     {"Japanese keys", "d:muhenkan d:henkan d:kana d:zenkaku d:eisu d:capslock",
      "0 press 1d 7b\n0 press 1c 79\n0 press f2 70\n0 press f3 29\n0 press f0 3a\n0 press 14 3a\n", 0},
+    {"punctuation of the Japanese layout", "d:yen d:ro d:colon d:at",
+     "0 press dc 7d\n0 press e2 73\n0 press ba 28\n0 press c0 1a\n", 0},
     {"vk: takes the named key's scan code", "d:vk:0x41 d:VK:0XA3", "0 press 41 1e\n0 press a3 1d ext\n", 0},
     {"vk: of no named key has scan code 0", "d:vk:0xff u:vk:0x7", "0 press ff 0\n0 release 7 0\n", 0},
     {"sc: takes the named key's virtual key", "d:sc:0xe01d d:sc:0x7b d:sc:0x3a",
@@ -122,6 +127,33 @@ TEST(KeyNames, AreUniqueAndLowerCase) {
     for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
     EXPECT_EQ(&keyNames[i], findKeyByName(name));
   }
+}
+
+// The guides' key tables, rows of "| `name` (glyph) | 0xvk | 0xscan |" three
+// to a line, name every key of the simulator with its codes.
+void expectGuideListsEveryKey(const std::string& path) {
+  SCOPED_TRACE(path);
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << "cannot open";
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string guide = text.str();
+  const std::regex cell("\\| `([a-z0-9]+)`[^|]* \\| 0x([0-9a-f]+) \\| 0x([0-9a-f]+) ");
+  std::set<std::string> listed;
+  for (std::sregex_iterator i(guide.begin(), guide.end(), cell), end; i != end; ++i) {
+    const std::string name = (*i)[1];
+    const KeyName* key = findKeyByName(name);
+    ASSERT_NE(nullptr, key) << name;
+    EXPECT_EQ(key->vkCode, std::stoul((*i)[2], nullptr, 16)) << name;
+    EXPECT_EQ(key->scanCode, std::stoul((*i)[3], nullptr, 16)) << name;
+    EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+  }
+  EXPECT_EQ(keyNameCount, listed.size());
+}
+
+TEST(KeyNames, TheGuidesListThemAll) {
+  expectGuideListsEveryKey(TOLVANE_SOURCE_DIR "/docs/guide.en.md");
+  expectGuideListsEveryKey(TOLVANE_SOURCE_DIR "/docs/guide.ja.md");
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+---@meta tolvane
+
+-- Tolvane's script functions, for the Lua language server: keep this file
+-- beside main.lua (with .luarc.json, which sets the language to Lua 5.1) and
+-- open the folder in an editor with the Lua extension, to get completion and
+-- type checks for main.lua. The file only describes; Tolvane never runs it.
+--
+-- Your main.lua defines a global function `main`. Tolvane runs the file once,
+-- then calls `main()` again and again, as fast as it returns; a call that
+-- raises an error ends the script. Pace `main` with `tolv_sleep(1)`.
+--
+-- How the functions read their arguments, all eleven alike:
+-- * An integer is read as Lua 5.1's lua_tointeger reads it: a number is
+--   truncated toward zero (1.9 reads as 1, -1.9 as -1); a string that reads
+--   as a number counts as that number ("20", "0x41"); anything else (nil, a
+--   missing argument, a boolean, a table, "abc") reads as 0. A number that
+--   is not finite, or out of the signed 64-bit range, reads as -2^63.
+-- * A boolean is read as Lua reads a condition: nil, false and a missing
+--   argument are false; everything else is true, 0 and "" included.
+-- * Surplus arguments are ignored, and no function raises a Lua error.
+
+---The system's multimedia timer: milliseconds since Windows started, from 0
+---to 2^32 - 1. It wraps to 0 after 2^32 ms (about 49.7 days), so take the
+---difference of two readings modulo 2^32: `(now - then) % 2^32`. The key
+---events' times come from the same clock.
+---@return integer milliseconds
+function tolv_getTime() end
+
+---Suspends the script for the given number of milliseconds (its low 32 bits).
+---0, a negative number, nil or a value that is no number returns at once
+---without sleeping; fractions are cut off (0.9 does not sleep). While the
+---script sleeps, captured keys wait in a ring of 16: a sleep during which
+---16 or more key events arrive loses the oldest.
+---@param milliseconds integer
+function tolv_sleep(milliseconds) end
+
+---The number of captured key events waiting in the input array. Events
+---that arrived since the last call are moved into the array first.
+---@return integer count
+function tolv_inputArray_size() end
+
+---The event at a zero-based index: 0 is the oldest, `tolv_inputArray_size() - 1`
+---the newest. The event stays in the array. An index outside the array ends
+---the script ("main.lua が正常に実行できません．"), even inside `pcall`.
+---@param index integer zero-based; a missing index reads as 0
+---@return integer vkCode the virtual-key code
+---@return integer scanCode the scan code, with 0xE000 or-ed in for an extended key (0xE01D is the right Ctrl key)
+---@return boolean keyUp true for a release, false for a press
+---@return integer time when the key event was captured, on the clock of tolv_getTime
+function tolv_inputArray_at(index) end
+
+---Removes the event at a zero-based index; those behind it move one place
+---toward the front. An index outside the array ends the script, as with
+---tolv_inputArray_at.
+---@param index integer zero-based; a missing index reads as 0
+function tolv_inputArray_erase(index) end
+
+---Sends one key press or release by virtual-key code (the low 16 bits of
+---code) to the window that has the keyboard focus. A keystroke is two calls:
+---`tolv_sendVkCode(0x41)` then `tolv_sendVkCode(0x41, true)`.
+---@param code integer the virtual-key code, for example 0x41 for A
+---@param up? boolean true for a release; missing, nil or false for a press (0 is true!)
+function tolv_sendVkCode(code, up) end
+
+---Sends one key press or release by scan code: the low 8 bits of code, with
+---the extended-key flag when any of the bits 0xE000 is set, so that a
+---captured event's scanCode can be sent back unchanged.
+---@param code integer the scan code, for example 0x1E for A or 0xE01D for the right Ctrl key
+---@param up? boolean true for a release; missing, nil or false for a press (0 is true!)
+function tolv_sendScanCode(code, up) end
+
+---Sends one UTF-16 code unit (the low 16 bits of code) as a key press or
+---release, to type a character whatever the keyboard layout and the IME.
+---A character beyond U+FFFF takes two code units (a surrogate pair): send
+---the high one first.
+---@param code integer the UTF-16 code unit, for example 0x3042 for あ
+---@param up? boolean true for a release; missing, nil or false for a press (0 is true!)
+function tolv_sendUnicodeCharacter(code, up) end
+
+---Whether the IME of the foreground window is open (Japanese input on).
+---Without a foreground window or an IME window it answers false.
+---@return boolean open
+function tolv_isImeEnabled() end
+
+---Opens the IME of the foreground window (Japanese input on).
+function tolv_enableIme() end
+
+---Closes the IME of the foreground window (direct input).
+function tolv_disableIme() end
