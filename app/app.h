@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
-extern HINSTANCE appInstance;
+extern HINSTANCE appInstance;  // set by WinMain before anything else runs
+extern HWND mainWindow;        // the hidden window that owns the tray icon
 
 #endif

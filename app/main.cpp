@@ -1,23 +1,60 @@
-// Entry point: starts the script thread, installs the hook and serves the
-// message loop, on which the hook depends.
+// Entry point: the single-instance guard, the script thread, the hidden
+// window, the hook and the tray icon, then the message loop on which the hook
+// and the icon depend.
 
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/tray.h"
+#include "app/window.h"
 #include "capture/hook.h"
 #include "script/script_thread.h"
 
 HINSTANCE appInstance = NULL;
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-  appInstance = hInstance;
-  CreateThread(NULL, 0, scriptThread, NULL, 0, NULL);
-  installKeyboardHook();
+static const wchar_t scriptThreadFailure[] = L"スクリプトのスレッドを開始できません．";
+static const wchar_t otherFailure[] = L"エラーが発生しました．";
+
+// Without the script thread every key would be withheld with nothing to send
+// it on. The thread is never waited for, so its handle is not kept.
+static void startScriptThread() {
+  HANDLE thread = CreateThread(NULL, 0, scriptThread, NULL, 0, NULL);
+  if (!thread) throw scriptThreadFailure;
+  CloseHandle(thread);
+}
+
+static void runMessageLoop() {
   MSG msg;
   while (GetMessageW(&msg, NULL, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+// A throw skips the rest, the hook's installation or removal included.
+static void runShell() {
+  startScriptThread();
+  createMainWindow();
+  installKeyboardHook();  // conversion is active from here on
+  startTrayIcon();
+  runMessageLoop();
   removeKeyboardHook();
+}
+
+static void showFailure(const wchar_t* text) { MessageBoxW(NULL, text, L"Tolvane", MB_OK); }
+
+// The command line and the show command are ignored; the exit code is 0.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+  HANDLE instanceMutex = CreateMutexW(NULL, TRUE, L"Tolvane");
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;  // another instance runs
+  appInstance = hInstance;
+  try {
+    runShell();
+  } catch (const wchar_t* text) {
+    showFailure(text);
+  } catch (...) {
+    showFailure(otherFailure);
+  }
+  if (instanceMutex) ReleaseMutex(instanceMutex);
   return 0;
 }

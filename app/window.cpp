@@ -1,0 +1,79 @@
+// The hidden main window and its procedure: one function per message.
+
+#include "app/window.h"
+
+#include "app/app.h"
+#include "app/tray.h"
+#include "resources/resource.h"
+
+HWND mainWindow = NULL;
+
+const wchar_t windowClassFailure[] = L"ウィンドウクラスを登録できません．";
+const wchar_t windowFailure[] = L"ウィンドウを作成できません．";
+
+// Sent by the shell to every top-level window when it has (re)started, with
+// every tray icon lost. Zero until registered.
+static UINT taskbarCreatedMessage = 0;
+
+static void registerMainWindowClass() {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = mainWindowProc;
+  windowClass.hInstance = appInstance;
+  windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(IDI_ACTIVE));
+  windowClass.hCursor = LoadCursorW(NULL, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = L"Tolvane";
+  if (!RegisterClassExW(&windowClass)) throw windowClassFailure;
+}
+
+// Without the window there would be no tray icon and no way to end the
+// program, so its failures are thrown.
+void createMainWindow() {
+  registerMainWindowClass();
+  taskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
+  mainWindow = CreateWindowExW(0, L"Tolvane", L"Tolvane", WS_OVERLAPPEDWINDOW, 300, 300, 300, 300,
+                               NULL, NULL, appInstance, NULL);
+  if (!mainWindow) throw windowFailure;
+  // The shell's announcement also reaches a program running elevated.
+  if (taskbarCreatedMessage) ChangeWindowMessageFilterEx(mainWindow, taskbarCreatedMessage, MSGFLT_ALLOW, NULL);
+  ShowWindow(mainWindow, SW_SHOW);
+  ShowWindow(mainWindow, SW_HIDE);
+}
+
+static void onDestroy() {
+  removeTrayIcon();
+  PostQuitMessage(0);
+}
+
+static void onTimer(WPARAM timer) {
+  if (timer == TRAY_RETRY_TIMER) retryTrayIcon();
+}
+
+// The shell reports mouse events on the icon in its first version's form:
+// the mouse message in lParam. The menu opens as a button goes down.
+static void onTrayCallback(LPARAM mouseMessage) {
+  if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_RBUTTONDOWN) showTrayMenu();
+}
+
+LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (taskbarCreatedMessage && message == taskbarCreatedMessage) {
+    startTrayIcon();
+    return 0;
+  }
+  switch (message) {
+    case WM_DESTROY:
+      onDestroy();
+      break;
+    case WM_CLOSE:
+      return 0;  // only the exit item ends the program
+    case WM_TIMER:
+      onTimer(wParam);
+      return 0;
+    case TRAY_CALLBACK_MESSAGE:
+      onTrayCallback(lParam);
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
