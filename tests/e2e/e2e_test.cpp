@@ -1,0 +1,477 @@
+// The whole program under Wine, driven from outside as its user and its shell
+// drive it. Each case starts tolvane.exe in a fresh folder with the case's
+// main.lua and compares what it observes with a table of expectations.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tray.h"
+#include "resources/resource.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/shell_proxy.h"
+
+namespace {
+
+// Sends every key on as it came, but A as B.
+const char remapScript[] = R"(
+function main()
+  while tolv_inputArray_size() > 0 do
+    local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
+    tolv_inputArray_erase(0)
+    if vkCode == 0x41 then vkCode = 0x42 end
+    tolv_sendVkCode(vkCode, keyUp)
+  end
+  tolv_sleep(1)
+end
+)";
+
+// Writes a file in the current folder, for the scripts below that tell
+// what they ran.
+#define PUT "local function put(name, text) local f = io.open(name, 'w'); f:write(text); f:close() end\n"
+
+const char idleScript[] = "function main() tolv_sleep(10) end\n";
+const char longSleepScript[] = "function main() tolv_sleep(600000) end\n";
+
+const std::vector<std::string> remapped = {"down 42", "up 42"};
+const std::vector<std::string> unchanged = {"down 41", "up 41"};
+
+const std::wstring textA = L"main.lua 実行時にエラーが発生しました．";
+const std::wstring textB = L"main.lua > main() 実行時にエラーが発生しました．";
+const std::wstring textC = L"main.lua が正常に実行できません．";
+const std::wstring trayFailureText = L"通知領域にアイコンを追加できません．";
+
+// Menu items by the number of Down keys that reach them from the top.
+constexpr int closeItem = 1;
+constexpr int pauseItem = 2;
+constexpr int exitItem = 3;
+
+std::vector<BYTE> activeImage;
+std::vector<BYTE> pausedImage;
+HWND target = NULL;
+
+// What every case shares for the whole run: the proxy shell, the test window
+// and the images of the program's two icons. Made once, because under Wine
+// with no window manager hiding or destroying a shown window waits 2 s.
+class Desktop : public testing::Environment {
+ public:
+  void SetUp() override {
+    startShellProxy();
+    target = createTargetWindow();
+    HMODULE exe = LoadLibraryExW(programPath().c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    activeImage = iconImage(exe, IDI_ACTIVE);
+    pausedImage = iconImage(exe, IDI_PAUSED);
+    FreeLibrary(exe);
+  }
+  void TearDown() override {
+    destroyTargetWindow(target);
+    stopShellProxy();
+  }
+};
+const testing::Environment* const desktop = testing::AddGlobalTestEnvironment(new Desktop);
+
+class Tolvane : public testing::Test {
+ protected:
+  void SetUp() override {
+    clearTrayRequests();
+    refuseTrayRequests(0);
+  }
+
+  void TearDown() override {
+    endProgram(program);
+    endProgram(other);
+  }
+
+  // Starts the program and waits until start-up has run to the tray icon,
+  // and so to the hook.
+  bool startRunning(const char* mainLua, const std::wstring& arguments = L"") {
+    program = startProgram(makeFolder(mainLua), arguments);
+    return waitUntilRunning();
+  }
+
+  bool waitUntilRunning() {
+    return pumpUntil([&] {
+      window = programWindow(program);
+      return window && trayIconExists(window);
+    });
+  }
+
+  HWND openMenu(UINT mouseMessage) {
+    postTrayCallback(window, mouseMessage);
+    HWND menu = NULL;
+    pumpUntil([&] { return (menu = programMenu(program)) != NULL; });
+    return menu;
+  }
+
+  bool menuClosed() {
+    return pumpUntil([&] { return programMenu(program) == NULL; });
+  }
+
+  bool choose(int downs) {
+    HWND menu = openMenu(WM_RBUTTONDOWN);
+    if (!menu) return false;
+    chooseMenuItem(menu, downs);
+    return menuClosed();
+  }
+
+  // Everything posted to the window before this has been handled when it
+  // returns: the shell's restart message, posted last, brings the icon back.
+  bool barrier() {
+    loseTrayIcon(window);
+    PostMessageW(window, taskbarCreatedMessage(), 0, 0);
+    return pumpUntil([&] { return trayIconExists(window); });
+  }
+
+  // Types a key into the test window and returns what reached it.
+  std::vector<std::string> typeIntoTarget(const char* key) {
+    EXPECT_TRUE(focusTargetWindow(target));
+    targetKeys().clear();
+    targetScanCodes().clear();
+    typeKey(key);
+    pumpUntil([&] { return targetKeys().size() >= 2; });
+    return targetKeys();
+  }
+
+  std::wstring boxShown() {
+    HWND box = NULL;
+    pumpUntil([&] { return (box = programBox(program)) != NULL; });
+    return box ? boxText(box) : L"(no box)";
+  }
+
+  // The program's requests to the shell, as "add active accepted".
+  std::vector<std::string> requestLog() {
+    std::vector<std::string> log;
+    for (const TrayRequest& request : trayRequests()) log.push_back(describe(request));
+    return log;
+  }
+
+  std::string describe(const TrayRequest& request) {
+    const char* verb = request.message == NIM_ADD      ? "add"
+                       : request.message == NIM_MODIFY ? "modify"
+                       : request.message == NIM_DELETE ? "delete"
+                                                       : "other";
+    std::string text = verb;
+    if (request.message != NIM_DELETE) {
+      text += request.image == activeImage ? " active" : request.image == pausedImage ? " paused" : " unknown";
+      const bool members = request.id == TRAY_ICON_ID && request.flags == (NIF_MESSAGE | NIF_ICON | NIF_TIP) &&
+                           request.callbackMessage == TRAY_CALLBACK_MESSAGE && request.tip == L"Tolvane";
+      if (!members) text += " (members differ)";
+    }
+    return text + (request.accepted ? " accepted" : " refused");
+  }
+
+  Program program = {};
+  Program other = {};
+  HWND window = NULL;
+};
+
+// One suite for each part of the program the user meets; CTest runs each
+// suite as a test of its own.
+class Keys : public Tolvane {};
+class Menu : public Tolvane {};
+class Start : public Tolvane {};
+class Script : public Tolvane {};
+class Tray : public Tolvane {};
+class Release : public Tolvane {};
+
+TEST_F(Tray, TheTwoIconsDiffer) {
+  ASSERT_FALSE(activeImage.empty());
+  ASSERT_FALSE(pausedImage.empty());
+  EXPECT_NE(activeImage, pausedImage);
+}
+
+// A key's whole road: xdotool, the hook, the script, the injection, the
+// focused window; and the pause item between the hook and the script.
+TEST_F(Keys, PauseAndResumeThroughTheMenu) {
+  ASSERT_TRUE(startRunning(remapScript));
+  struct Step {
+    const char* label;
+    bool toggle;
+    std::vector<std::string> keys;
+    std::vector<std::string> requests;
+  };
+  const Step steps[] = {
+      {"started", false, remapped, {"add active accepted"}},
+      {"paused", true, unchanged, {"add active accepted", "modify paused accepted"}},
+      {"resumed", true, remapped, {"add active accepted", "modify paused accepted", "modify active accepted"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    if (step.toggle) {
+      ASSERT_TRUE(choose(pauseItem));
+    }
+    EXPECT_EQ(typeIntoTarget("a"), step.keys);
+    EXPECT_EQ(requestLog(), step.requests);
+  }
+}
+
+TEST_F(Menu, OpensAtThePointerWhenAButtonGoesDown) {
+  ASSERT_TRUE(startRunning(idleScript));
+  const struct {
+    UINT mouseMessage;
+    int x, y;
+  } cases[] = {{WM_LBUTTONDOWN, 200, 150}, {WM_RBUTTONDOWN, 420, 330}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mouseMessage);
+    movePointer(c.x, c.y);
+    HWND menu = openMenu(c.mouseMessage);
+    ASSERT_TRUE(menu);
+    RECT place;
+    GetWindowRect(menu, &place);
+    EXPECT_EQ(place.left, c.x);
+    EXPECT_EQ(place.top, c.y);
+    closeMenu(menu);
+    EXPECT_TRUE(menuClosed());
+  }
+}
+
+TEST_F(Menu, OtherMouseMessagesOpenNothing) {
+  ASSERT_TRUE(startRunning(idleScript));
+  for (UINT mouseMessage : {WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MOUSEMOVE,
+                            WM_MBUTTONDOWN}) {
+    SCOPED_TRACE(mouseMessage);
+    postTrayCallback(window, mouseMessage);
+    ASSERT_TRUE(barrier());
+    EXPECT_EQ(programMenu(program), nullptr);
+  }
+}
+
+TEST_F(Menu, CloseItemAndEscapeChangeNothing) {
+  ASSERT_TRUE(startRunning(remapScript));
+  const struct {
+    const char* label;
+    int downs;  // 0: Escape
+  } ways[] = {{"close item", closeItem}, {"escape", 0}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    HWND menu = openMenu(WM_LBUTTONDOWN);
+    ASSERT_TRUE(menu);
+    if (way.downs)
+      chooseMenuItem(menu, way.downs);
+    else
+      closeMenu(menu);
+    ASSERT_TRUE(menuClosed());
+    EXPECT_EQ(typeIntoTarget("a"), remapped);
+    EXPECT_EQ(requestLog(), std::vector<std::string>{"add active accepted"});
+    EXPECT_EQ(WaitForSingleObject(program.process.hProcess, 0), WAIT_TIMEOUT);
+  }
+}
+
+TEST_F(Menu, ExitItemRemovesTheIconAndEndsWithCodeZero) {
+  const struct {
+    const char* label;
+    const char* script;
+  } cases[] = {{"idle", idleScript}, {"in a long sleep", longSleepScript}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(startRunning(c.script));
+    ASSERT_TRUE(choose(exitItem));
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(exitCode(program), 0u);
+    EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "delete accepted"}));
+    EXPECT_FALSE(trayIconExists(window));
+    endProgram(program);
+    clearTrayRequests();
+  }
+}
+
+TEST_F(Start, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
+  ASSERT_TRUE(startRunning(remapScript));
+  other = startProgram(makeFolder(PUT "put('ran.txt', 'ran')\n" "function main() end\n"));
+  ASSERT_TRUE(waitForExit(other));
+  EXPECT_EQ(exitCode(other), 0u);
+  EXPECT_EQ(readFile(other.folder, L"ran.txt"), L"");
+  EXPECT_EQ(programWindow(other), nullptr);
+  EXPECT_EQ(requestLog(), std::vector<std::string>{"add active accepted"});
+  EXPECT_TRUE(trayIconExists(window));
+  EXPECT_EQ(typeIntoTarget("a"), remapped);
+  HWND menu = openMenu(WM_LBUTTONDOWN);
+  ASSERT_TRUE(menu);
+  closeMenu(menu);
+  EXPECT_TRUE(menuClosed());
+}
+
+TEST_F(Start, CloseRequestReturnsZeroAndChangesNothing) {
+  ASSERT_TRUE(startRunning(remapScript));
+  DWORD_PTR result = 1;
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result));
+  EXPECT_EQ(result, 0u);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(barrier());
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(WaitForSingleObject(program.process.hProcess, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(typeIntoTarget("a"), remapped);
+}
+
+// The show command of the start-up information and the command line's
+// arguments are both ignored: the window stays hidden, main.lua of the
+// current folder runs.
+TEST_F(Start, CommandLineAndShowCommandHaveNoEffect) {
+  const char script[] = PUT
+      "put('ran.txt', 'main.lua')\n"
+      "function main() tolv_sleep(10) end\n";
+  const struct {
+    const char* label;
+    const wchar_t* arguments;
+    WORD show;
+  } cases[] = {
+      {"plain", L"", SW_SHOWNORMAL},
+      {"arguments", L"other.lua /show --help", SW_SHOWNORMAL},
+      {"maximized", L"other.lua", SW_SHOWMAXIMIZED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = c.show;
+    const std::wstring folder = makeFolder(script);
+    HANDLE otherScript = CreateFileW((folder + L"\\other.lua").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    const char otherText[] = PUT "put('ran.txt', 'other.lua')\n";
+    DWORD written;
+    WriteFile(otherScript, otherText, sizeof otherText - 1, &written, NULL);
+    CloseHandle(otherScript);
+    program = startProgram(folder, c.arguments, &startup);
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_TRUE(pumpUntil([&] { return readFile(folder, L"ran.txt") == L"main.lua"; }));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE);
+    HWND menu = openMenu(WM_RBUTTONDOWN);
+    ASSERT_TRUE(menu);
+    closeMenu(menu);
+    ASSERT_TRUE(menuClosed());
+    EXPECT_FALSE(IsWindowVisible(window));
+    endProgram(program);
+  }
+}
+
+// The chunk runs once, then main again and again.
+TEST_F(Script, ChunkAndMainOfMainLuaRun) {
+  ASSERT_TRUE(startRunning(PUT
+      "put('chunk.txt', 'chunk')\n"
+      "local calls = 0\n"
+      "function main()\n"
+      "  calls = calls + 1\n"
+      "  if calls == 3 then put('main.txt', 'main ' .. calls) end\n"
+      "  tolv_sleep(1)\n"
+      "end\n"));
+  EXPECT_TRUE(pumpUntil([&] { return readFile(program.folder, L"main.txt") == L"main 3"; }));
+  EXPECT_EQ(readFile(program.folder, L"chunk.txt"), L"chunk");
+}
+
+// The script's failure box leaves the hook, the icon and the menu working.
+TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
+  const struct {
+    const char* label;
+    const char* script;  // null: no main.lua
+    const std::wstring& text;
+  } cases[] = {
+      {"A: no main.lua", nullptr, textA},
+      {"A: syntax error", "function main(\n", textA},
+      {"B: main fails", "function main() error('stop') end\n", textB},
+      {"B: no main", "x = 1\n", textB},
+      {"C: index out of range", "function main() tolv_inputArray_at(7) end\n", textC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(startRunning(c.script));
+    EXPECT_EQ(boxShown(), c.text);
+    ASSERT_TRUE(choose(pauseItem));
+    EXPECT_EQ(typeIntoTarget("a"), unchanged);
+    ASSERT_TRUE(choose(exitItem));
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(exitCode(program), 0u);
+    endProgram(program);
+  }
+}
+
+// A restarted shell has lost every icon and says so; the icon comes back in
+// the state it had.
+TEST_F(Tray, TaskbarCreatedBringsTheIconBack) {
+  ASSERT_TRUE(startRunning(idleScript));
+  const struct {
+    const char* label;
+    bool toggle;
+    const char* readded;
+  } cases[] = {{"active", false, "add active accepted"}, {"paused", true, "add paused accepted"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.toggle) {
+      ASSERT_TRUE(choose(pauseItem));
+    }
+    loseTrayIcon(window);
+    ASSERT_FALSE(trayIconExists(window));
+    PostMessageW(window, taskbarCreatedMessage(), 0, 0);
+    EXPECT_TRUE(pumpUntil([&] { return trayIconExists(window); }));
+    EXPECT_EQ(requestLog().back(), c.readded);
+  }
+  HWND menu = openMenu(WM_LBUTTONDOWN);
+  ASSERT_TRUE(menu);
+  closeMenu(menu);
+  EXPECT_TRUE(menuClosed());
+}
+
+// An announcement while the icon still exists leaves one icon, brought up to
+// date, and no retry.
+TEST_F(Tray, TaskbarCreatedWhileTheIconExistsKeepsIt) {
+  ASSERT_TRUE(startRunning(idleScript));
+  PostMessageW(window, taskbarCreatedMessage(), 0, 0);
+  EXPECT_TRUE(pumpUntil([&] { return trayRequests().size() >= 3; }));
+  EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "add active refused",
+                                                    "modify active accepted"}));
+  EXPECT_TRUE(trayIconExists(window));
+}
+
+// A shell that is not ready yet: each attempt asks to add the icon, then to
+// bring it up to date.
+TEST_F(Tray, RefusedIconIsAskedForAgain) {
+  refuseTrayRequests(6);
+  program = startProgram(makeFolder(remapScript));
+  EXPECT_TRUE(waitUntilRunning());
+  const std::vector<std::string> refusedAttempt = {"add active refused", "modify active refused"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), refusedAttempt.begin(), refusedAttempt.end());
+  expected.push_back("add active accepted");
+  EXPECT_EQ(requestLog(), expected);
+  EXPECT_EQ(typeIntoTarget("a"), remapped);
+  EXPECT_TRUE(choose(exitItem));
+  EXPECT_TRUE(waitForExit(program));
+}
+
+// With no icon after 10 s of attempts the program says so and ends; the
+// keyboard is free while its box is open.
+TEST_F(Tray, IconRefusedForGoodEndsTheProgram) {
+  refuseTrayRequests(-1);
+  program = startProgram(makeFolder(remapScript));
+  pumpUntil([&] { return (window = programWindow(program)) != NULL; });
+  HWND box = NULL;
+  ASSERT_TRUE(pumpUntil([&] { return (box = programBox(program)) != NULL; }, 15000));
+  EXPECT_EQ(boxText(box), trayFailureText);
+  std::vector<std::string> attempts;
+  for (const TrayRequest& request : trayRequests())
+    if (request.message == NIM_ADD) attempts.push_back(describe(request));
+  EXPECT_EQ(attempts, std::vector<std::string>(21, "add active refused"));
+  EXPECT_EQ(typeIntoTarget("a"), unchanged);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(waitForExit(program));
+  EXPECT_EQ(exitCode(program), 0u);
+}
+
+// The release folder, copied alone into a fresh folder, runs: its example
+// main.lua sends every key on by its scan code (A's is 1E).
+TEST_F(Release, RunsFromAFreshFolderWithOnlyItsOwnFiles) {
+  const std::wstring folder = copyFolder(releasePath());
+  EXPECT_NE(readFile(folder, L"main.lua"), L"");
+  program = startProgram(folder, L"", NULL, folder + L"\\tolvane.exe");
+  ASSERT_TRUE(waitUntilRunning());
+  typeIntoTarget("a");
+  EXPECT_EQ(targetScanCodes(), (std::vector<std::string>{"down 1E", "up 1E"}));
+  EXPECT_EQ(programBox(program), nullptr);
+  ASSERT_TRUE(choose(exitItem));
+  ASSERT_TRUE(waitForExit(program));
+  EXPECT_EQ(exitCode(program), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#ifndef TOLVANE_E2E_SHELL_PROXY_H
+#define TOLVANE_E2E_SHELL_PROXY_H
+
+// A stand-in for the shell's tray window. Wine's Shell_NotifyIconW hands each
+// request to the first "Shell_TrayWnd" window it finds, as WM_COPYDATA; a
+// window of that class created after the shell's is found first. The proxy
+// records each request of the program under test and passes it on to the real
+// tray window, or refuses it to play a shell that is not ready.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct TrayRequest {
+  DWORD message;  // NIM_ADD, NIM_MODIFY or NIM_DELETE
+  UINT id;
+  UINT flags;
+  UINT callbackMessage;
+  std::wstring tip;
+  std::vector<BYTE> image;  // the icon's mask and colour bits, empty with no icon
+  bool accepted;
+};
+
+void startShellProxy();
+void stopShellProxy();
+
+// The requests of windows other than this process's own probes, oldest first.
+const std::vector<TrayRequest>& trayRequests();
+void clearTrayRequests();
+
+// Refuses the next `count` requests of the program, -1 for all of them.
+void refuseTrayRequests(int count);
+
+// Whether the program's icon exists, asked of the real tray (NIM_MODIFY with
+// nothing to change), and its removal as a restarting shell would lose it.
+bool trayIconExists(HWND window);
+void loseTrayIcon(HWND window);
+
+// The image bits of one of the program's icons, in the form Wine sends them.
+std::vector<BYTE> iconImage(HMODULE module, WORD iconId);
+
+#endif
