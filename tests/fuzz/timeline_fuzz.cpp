@@ -1,0 +1,156 @@
+// libFuzzer target: the simulator's timeline parser, fed arbitrary text and
+// checked against a reading of its own, written from the format alone: the
+// text cut into lines, each line cut at '#', the rest split at blanks.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/keynames.h"
+#include "sim/timeline.h"
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// "0x" then one to maxDigits hex digits, nothing else.
+bool hexCode(std::string_view text, size_t maxDigits, uint32_t& value) {
+  if (text.size() < 3 || text.size() > 2 + maxDigits || lowered(text.substr(0, 2)) != "0x") return false;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data() + 2, end, value, 16);
+  return error == std::errc() && stop == end;
+}
+
+const KeyName* firstKey(bool byVk, uint32_t code) {
+  for (size_t i = 0; i < keyNameCount; ++i)
+    if ((byVk ? keyNames[i].vkCode : keyNames[i].scanCode) == code) return &keyNames[i];
+  return nullptr;
+}
+
+// A key: vk:0xNN, sc:0xNNNN or a name. The code not written is that of the
+// first named key with the one written, or 0.
+bool keyCodes(std::string_view key, uint32_t& vk, uint32_t& scan) {
+  const std::string lower = lowered(key);
+  if (lower.rfind("vk:", 0) == 0) {
+    if (!hexCode(key.substr(3), 2, vk)) return false;
+    const KeyName* named = firstKey(true, vk);
+    scan = named ? named->scanCode : 0;
+    return true;
+  }
+  if (lower.rfind("sc:", 0) == 0) {
+    if (!hexCode(key.substr(3), 4, scan)) return false;
+    const KeyName* named = firstKey(false, scan);
+    vk = named ? named->vkCode : 0;
+    return true;
+  }
+  for (size_t i = 0; i < keyNameCount; ++i) {
+    if (lower == keyNames[i].name) {
+      vk = keyNames[i].vkCode;
+      scan = keyNames[i].scanCode;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One token's effect on the expected timeline; false when it is not valid.
+bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
+  const std::string lower = lowered(token);
+  if (lower == "ime:on" || lower == "ime:off") {
+    expected.events.push_back({now, lower == "ime:on" ? TimelineAction::imeOn : TimelineAction::imeOff, 0, 0, false});
+    return true;
+  }
+  if (lower.rfind("t:", 0) == 0) {
+    const std::string_view digits = token.substr(2);
+    uint64_t step = 0;
+    const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), step, 10);
+    if (digits.empty() || error != std::errc() || stop != digits.data() + digits.size()) return false;
+    if (step > timelineMaxStep) return false;
+    now += step;
+    return true;
+  }
+  if (lower.rfind("d:", 0) == 0 || lower.rfind("u:", 0) == 0) {
+    uint32_t vk = 0, scan = 0;
+    if (!keyCodes(token.substr(2), vk, scan)) return false;
+    const bool extended = (scan & 0xE000) == 0xE000;
+    expected.events.push_back({now, lower[0] == 'd' ? TimelineAction::press : TimelineAction::release, vk,
+                               extended ? scan & 0x1FFF : scan, extended});
+    return true;
+  }
+  return false;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+Timeline expectedTimeline(std::string_view text) {
+  Timeline expected;
+  uint64_t now = 0;
+  size_t lineNumber = 1;
+  for (size_t lineStart = 0; lineStart <= text.size(); ++lineNumber) {
+    size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    line = line.substr(0, line.find('#'));
+    for (size_t i = 0; i < line.size();) {
+      if (isBlank(line[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < line.size() && !isBlank(line[j])) ++j;
+      const std::string_view token = line.substr(i, j - i);
+      if (!readToken(token, expected, now)) {
+        expected.ok = false;
+        expected.events.clear();
+        expected.error = {std::string(token), lineNumber, i + 1, ""};
+        return expected;
+      }
+      i = j;
+    }
+    lineStart = lineEnd + 1;
+  }
+  expected.end = now;
+  return expected;
+}
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool sameEvent(const TimelineEvent& a, const TimelineEvent& b) {
+  return a.at == b.at && a.action == b.action && a.vkCode == b.vkCode && a.scanCode == b.scanCode &&
+         a.extended == b.extended;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Timeline timeline = parseTimeline(text);
+  const Timeline expected = expectedTimeline(text);
+  check(timeline.ok == expected.ok);
+  check(timeline.events.size() == expected.events.size());
+  for (size_t i = 0; i < timeline.events.size(); ++i) check(sameEvent(timeline.events[i], expected.events[i]));
+  if (timeline.ok) {
+    check(timeline.end == expected.end);
+    return 0;
+  }
+  check(timeline.error.token == expected.error.token);
+  check(timeline.error.line == expected.error.line);
+  check(timeline.error.column == expected.error.column);
+  check(!timeline.error.reason.empty());
+  // The message quotes the token with its control bytes escaped.
+  const std::string message = describeTimelineError(timeline.error);
+  check(message.rfind("line " + std::to_string(expected.error.line) + ", column " +
+                          std::to_string(expected.error.column) + ": \"", 0) == 0);
+  for (unsigned char c : message) check(c >= 0x20 && c != 0x7F);
+  return 0;
+}
