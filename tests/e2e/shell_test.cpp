@@ -1,0 +1,117 @@
+// The shell's window and menu in-process, where the outside cannot look: the
+// failures of the window's creation, and the menu's items as built.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/tray.h"
+#include "app/window.h"
+#include "capture/hook.h"
+
+HINSTANCE appInstance = GetModuleHandleW(NULL);
+
+namespace {
+
+HHOOK creationRefusal = NULL;
+
+// Refuses the creation of every window of this thread.
+LRESULT CALLBACK refuseCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) return 1;
+  return CallNextHookEx(creationRefusal, code, wParam, lParam);
+}
+
+std::wstring thrownBy(void (*operation)()) {
+  try {
+    operation();
+  } catch (const wchar_t* text) {
+    return text;
+  }
+  return L"(nothing thrown)";
+}
+
+// The window's failures come first: once the class is registered, a second
+// registration fails, and unregistering it lets the window be made.
+TEST(MainWindow, FailuresAreThrownAsTexts) {
+  creationRefusal = SetWindowsHookExW(WH_CBT, refuseCreation, NULL, GetCurrentThreadId());
+  ASSERT_TRUE(creationRefusal);
+  EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowFailure));
+  UnhookWindowsHookEx(creationRefusal);
+  EXPECT_EQ(mainWindow, nullptr);
+
+  EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowClassFailure));
+
+  UnregisterClassW(L"Tolvane", appInstance);
+  EXPECT_EQ(thrownBy(createMainWindow), L"(nothing thrown)");
+  ASSERT_TRUE(mainWindow);
+  EXPECT_FALSE(IsWindowVisible(mainWindow));
+  wchar_t title[16] = L"";
+  GetWindowTextW(mainWindow, title, 16);
+  EXPECT_EQ(std::wstring(title), L"Tolvane");
+  EXPECT_EQ(GetWindowLongW(mainWindow, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(GetClassLongW(mainWindow, GCL_STYLE), CS_HREDRAW | CS_VREDRAW);
+  RECT place;
+  GetWindowRect(mainWindow, &place);
+  EXPECT_EQ(place.left, 300);
+  EXPECT_EQ(place.top, 300);
+  EXPECT_EQ(place.right - place.left, 300);
+  EXPECT_EQ(place.bottom - place.top, 300);
+  EXPECT_EQ(SendMessageW(mainWindow, WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(mainWindow));
+}
+
+std::vector<std::string> shownItems;
+
+std::string utf8(const wchar_t* text) {
+  char out[128] = "";
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
+  return out;
+}
+
+// Reads the open menu's items, then closes it with Escape.
+void CALLBACK readOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND popup = FindWindowW(L"#32768", NULL);
+  if (!popup || !IsWindowVisible(popup)) return;
+  KillTimer(NULL, timer);
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = L"";
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = 64;
+    GetMenuItemInfoW(menu, i, TRUE, &info);
+    std::string item = (info.fType & MFT_SEPARATOR) ? "separator" : utf8(text);
+    if (!(info.fType & MFT_SEPARATOR)) item += " " + std::to_string(info.wID);
+    if (info.fState & MFS_CHECKED) item += " checked";
+    shownItems.push_back(item);
+  }
+  PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// Built anew for each showing: item 3 is checked exactly while paused.
+TEST(TrayMenu, ItemsFollowConversion) {
+  if (!mainWindow) createMainWindow();
+  const struct {
+    bool active;
+    std::vector<std::string> items;
+  } cases[] = {
+      {true, {"このメニューを閉じる 1", "separator", "変換の一時停止 3", "separator", "Tolvane の終了 5"}},
+      {false, {"このメニューを閉じる 1", "separator", "変換の一時停止 3 checked", "separator", "Tolvane の終了 5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.active ? "active" : "paused");
+    conversionActive = c.active;
+    shownItems.clear();
+    SetTimer(NULL, 0, 20, readOpenMenu);
+    showTrayMenu();  // returns when Escape has closed the menu
+    EXPECT_EQ(shownItems, c.items);
+    EXPECT_EQ(conversionActive, c.active);
+    EXPECT_EQ(FindWindowW(L"#32768", NULL) && IsWindowVisible(FindWindowW(L"#32768", NULL)), false);
+  }
+}
+
+}  // namespace
