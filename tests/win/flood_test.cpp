@@ -1,5 +1,5 @@
-// The mend of Parts 2.2 and 3.1, under a flood: another program types about
-// 500 keys a second through a script that turns A into B, while the script
+// The hook passes only the program's own marked injections, under a flood:
+// another program types about 500 keys a second through a script that turns A into B, while the script
 // injects its keys. In one process as the program has it: the program's hook
 // on a thread that pumps messages, the real script thread running main.lua,
 // and the flood from a helper process. No key escapes the script, and the

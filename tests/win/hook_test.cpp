@@ -1,4 +1,4 @@
-// Part 2.2 against the real system: the program's hook installed on a thread
+// The keyboard hook against the real system: the program's hook installed on a thread
 // that pumps messages, fed by SendInput from another thread and by xdotool
 // (XTEST, which Wine takes as a physical keyboard); what it records, what it
 // withholds, and how installing and removing it behave.
@@ -34,7 +34,7 @@ struct EdgeCase {
   std::vector<Recorded> recorded;
 };
 
-// Part 2.2's edge cases. Wine quirk, expected and dropped: XTEST's right Ctrl
+// The hook's edge cases. Wine quirk, expected and dropped: XTEST's right Ctrl
 // also gives a left Ctrl event (0xA2, 0x1D) before each right Ctrl event.
 // F4 comes as WM_SYSKEYDOWN only while the system holds Alt down: an Alt that
 // the hook withheld is not down, so the script's own Alt (sent on, as a

@@ -1,4 +1,4 @@
-// Part 3.2 against the real system, in one process: Wine has no IME of its own
+// IME control against the real system, in one process: Wine has no IME of its own
 // that opens, so each test window's default IME window (which belongs to the
 // window's thread) is subclassed to answer WM_IME_CONTROL from a stored open
 // status and to record the requests. The script functions are called from

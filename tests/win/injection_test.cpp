@@ -1,4 +1,4 @@
-// Part 3.1 against the real system: what each of the three script functions
+// Key injection against the real system: what each of the three script functions
 // emits, as a low-level hook of the test's own sees it and as a window
 // receives it; and, with the program's hook installed, which injections pass
 // (the program's own) and which are recorded and withheld (everyone else's).
