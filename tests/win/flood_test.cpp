@@ -1,6 +1,6 @@
 // The hook passes only the program's own marked injections, under a flood:
-// another program types about 500 keys a second through a script that turns A into B, while the script
-// injects its keys. In one process as the program has it: the program's hook
+// another program types about 500 keys a second through a script that turns
+// A into B, while the script injects its keys. In one process as the program has it: the program's hook
 // on a thread that pumps messages, the real script thread running main.lua,
 // and the flood from a helper process. No key escapes the script, and the
 // window receives every key once, in order.
