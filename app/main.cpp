@@ -37,6 +37,7 @@ static void runShell() {
   createMainWindow();
   installKeyboardHook();  // conversion is active from here on
   startTrayIcon();
+  SetTimer(mainWindow, HOOK_CHECK_TIMER, hookCheckPeriod, NULL);
   runMessageLoop();
   removeKeyboardHook();
 }

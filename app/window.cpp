@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/tray.h"
+#include "capture/hook.h"
 #include "resources/resource.h"
 
 HWND mainWindow = NULL;
@@ -49,6 +50,7 @@ static void onDestroy() {
 
 static void onTimer(WPARAM timer) {
   if (timer == TRAY_RETRY_TIMER) retryTrayIcon();
+  if (timer == HOOK_CHECK_TIMER) checkKeyboardHook();
 }
 
 // The shell reports mouse events on the icon in its first version's form:

@@ -8,6 +8,8 @@
 
 // Timers of mainWindow, by id.
 constexpr UINT_PTR TRAY_RETRY_TIMER = 1;
+constexpr UINT_PTR HOOK_CHECK_TIMER = 2;
+constexpr UINT hookCheckPeriod = 2000;  // ms
 
 extern const wchar_t windowClassFailure[];
 extern const wchar_t windowFailure[];

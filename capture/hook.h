@@ -14,4 +14,9 @@ void installKeyboardHook();
 void removeKeyboardHook();
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
+// The system removes, without notice, a hook that once took too long to
+// answer. Called every few seconds: when the system has seen input that the
+// hook has not, the hook is installed anew.
+void checkKeyboardHook();
+
 #endif

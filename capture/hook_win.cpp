@@ -7,11 +7,19 @@
 HHOOK keyboardHook = NULL;
 bool conversionActive = false;
 
+// On GetTickCount's clock, as the hook's events and GetLastInputInfo are.
+static DWORD hookLastRan = 0;     // time of the last event the hook was handed
+static DWORD inputLastJudged = 0; // last input time that checkKeyboardHook judged
+
+// Input newer than this may still be waiting for its turn at the hook.
+constexpr DWORD hookAnswerSlack = 1000;
+
 // The system waits for this on every key event of the desktop: it only builds
 // the record and pushes it, with no allocation, lock or wait.
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+  hookLastRan = key->time;  // for every event, passed ones included
   if (isOwnInjection(sendingInput.load(std::memory_order_relaxed), key->flags, key->dwExtraInfo))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   pushKeyEvent(keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime()));
@@ -29,4 +37,24 @@ void removeKeyboardHook() {
   if (keyboardHook) UnhookWindowsHookEx(keyboardHook);  // result ignored: forgotten anyway
   keyboardHook = NULL;
   conversionActive = false;
+}
+
+// The new hook goes in before the old one comes out, so that no key slips by
+// uncaptured meanwhile. Mouse input also counts as input the hook has not
+// seen; the reinstallation it then causes is harmless.
+static void reinstallKeyboardHook() {
+  HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, appInstance, 0);
+  if (!fresh) return;  // the old handle stays; the next check tries again
+  UnhookWindowsHookEx(keyboardHook);
+  keyboardHook = fresh;
+}
+
+void checkKeyboardHook() {
+  if (!keyboardHook) return;  // paused: nothing to watch
+  LASTINPUTINFO input = {sizeof input, 0};
+  if (!GetLastInputInfo(&input)) return;
+  if (GetTickCount() - input.dwTime < hookAnswerSlack) return;  // judged next time
+  if (input.dwTime == inputLastJudged) return;
+  inputLastJudged = input.dwTime;
+  if (static_cast<LONG>(input.dwTime - hookLastRan) > 0) reinstallKeyboardHook();
 }
