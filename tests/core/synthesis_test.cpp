@@ -71,8 +71,8 @@ TEST(KeyInputEncoding, HookScanCodesRoundTrip) {
   }
 }
 
-// The six join the registration list in their places: eleven, in the order of
-// the Overview's Script API.
+// The six join the registration list in their places: eleven, in the order
+// scripts have always found them registered.
 TEST(ScriptFunctionList, ElevenInTheirPlaces) {
   const ScriptFunction expected[] = {
       {"tolv_getTime", nullptr},

@@ -9,6 +9,7 @@
 #include "capture/keyevent.h"
 #include "synthesis/synthesis.h"
 #include "tests/win/desktop.h"
+#include "tests/win/desktop_suite.h"
 
 namespace {
 
@@ -62,28 +63,8 @@ bool isXtestRightCtrlQuirk(const EdgeCase& c, int64_t vkCode, int64_t scanCode) 
   return std::string(c.xdotool) == "key Control_R" && vkCode == VK_LCONTROL && scanCode == 0x1D;
 }
 
-class HookTest : public ::testing::Test {
+class HookTest : public DesktopSuite {
  protected:
-  // One test window for the suite: under Wine, hiding or destroying the
-  // focused window takes two seconds.
-  static inline DesktopThread* desktop = nullptr;
-  static void SetUpTestSuite() { desktop = new DesktopThread; }
-  static void TearDownTestSuite() {
-    delete desktop;
-    desktop = nullptr;
-  }
-  DesktopThread& desk = *desktop;
-  ScriptState script;
-  void SetUp() override {
-    desk.focus();
-    ASSERT_EQ(desk.window(), GetForegroundWindow());
-    resetKeyQueue();
-  }
-  void TearDown() override {
-    desk.removeObserver();
-    desk.run(removeKeyboardHook);
-    desk.clear();
-  }
   void install() {
     desk.run(installKeyboardHook);
     ASSERT_NE(nullptr, keyboardHook);

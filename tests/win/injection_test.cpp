@@ -9,6 +9,7 @@
 #include "capture/keyevent.h"
 #include "synthesis/synthesis.h"
 #include "tests/win/desktop.h"
+#include "tests/win/desktop_suite.h"
 
 namespace {
 
@@ -83,28 +84,8 @@ const InjectionCase injectionCases[] = {
      {{WM_KEYUP, VK_PACKET, anyScan, false}}},
 };
 
-class InjectionTest : public ::testing::Test {
+class InjectionTest : public DesktopSuite {
  protected:
-  // One test window for the suite: under Wine, hiding or destroying the
-  // focused window takes two seconds.
-  static inline DesktopThread* desktop = nullptr;
-  static void SetUpTestSuite() { desktop = new DesktopThread; }
-  static void TearDownTestSuite() {
-    delete desktop;
-    desktop = nullptr;
-  }
-  DesktopThread& desk = *desktop;
-  ScriptState script;
-  void SetUp() override {
-    desk.focus();
-    ASSERT_EQ(desk.window(), GetForegroundWindow());
-    resetKeyQueue();
-  }
-  void TearDown() override {
-    desk.removeObserver();
-    desk.run(removeKeyboardHook);
-    desk.clear();
-  }
 
   // Makes the call as the script would, on this thread in the script
   // thread's place, and checks what a hook saw and the window received.
