@@ -15,6 +15,7 @@ extern "C" {
 
 #include "capture/keyqueue.h"
 #include "script/host.h"
+#include "tests/core/snippet.h"
 #include "tests/doubles/platform_double.h"
 
 // Sets both counters to start and empties the ring and the array.
@@ -40,25 +41,7 @@ class ScriptTest : public ::testing::Test {
   }
   void TearDown() override { lua_close(L); }
 
-  // Runs a chunk and renders what it returns as text: numbers with %.14g,
-  // strings as they are, booleans as true/false, separated by spaces.
-  std::string run(const std::string& chunk) {
-    const int base = lua_gettop(L);
-    if (luaL_dostring(L, chunk.c_str()) != 0) {
-      std::string message = lua_tostring(L, -1);
-      lua_settop(L, base);
-      return "error: " + message;
-    }
-    std::string out;
-    for (int i = base + 1; i <= lua_gettop(L); ++i) {
-      if (!out.empty()) out += ' ';
-      if (lua_isboolean(L, i)) out += lua_toboolean(L, i) ? "true" : "false";
-      else if (lua_type(L, i) == LUA_TNUMBER || lua_type(L, i) == LUA_TSTRING) out += lua_tostring(L, i);
-      else out += luaL_typename(L, i);
-    }
-    lua_settop(L, base);
-    return out;
-  }
+  std::string run(const std::string& chunk) { return runSnippet(L, chunk); }
 };
 
 #endif

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "app/app.h"
 #include "script/host.h"
+#include "tests/core/snippet.h"
 
 // The program's module handle, which WinMain stores in the program itself;
 // installKeyboardHook passes it to SetWindowsHookExW.
@@ -295,23 +296,7 @@ DWORD ChildProcess::exitCode() const {
 ScriptState::ScriptState() : L(newScriptState()) {}
 ScriptState::~ScriptState() { lua_close(L); }
 
-std::string ScriptState::run(const std::string& chunk) {
-  const int base = lua_gettop(L);
-  if (luaL_dostring(L, chunk.c_str()) != 0) {
-    std::string message = lua_tostring(L, -1);
-    lua_settop(L, base);
-    return "error: " + message;
-  }
-  std::string out;
-  for (int i = base + 1; i <= lua_gettop(L); ++i) {
-    if (!out.empty()) out += ' ';
-    if (lua_isboolean(L, i)) out += lua_toboolean(L, i) ? "true" : "false";
-    else if (lua_type(L, i) == LUA_TNUMBER || lua_type(L, i) == LUA_TSTRING) out += lua_tostring(L, i);
-    else out += luaL_typename(L, i);
-  }
-  lua_settop(L, base);
-  return out;
-}
+std::string ScriptState::run(const std::string& chunk) { return runSnippet(L, chunk); }
 
 void resetKeyQueue() {
   drainKeyEventRing();
