@@ -1,6 +1,7 @@
 #include "tests/e2e/driver.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/tray.h"
 
@@ -9,10 +10,10 @@ namespace {
 int folderCount = 0;
 int unixCommandCount = 0;
 
-void writeFile(const std::wstring& path, const char* text) {
+void writeFile(const std::wstring& path, const char* bytes, size_t length) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
   DWORD written = 0;
-  WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, NULL);
+  WriteFile(file, bytes, static_cast<DWORD>(length), &written, NULL);
   CloseHandle(file);
 }
 
@@ -123,13 +124,15 @@ bool pumpUntil(const std::function<bool()>& done, DWORD timeout) {
   return true;
 }
 
-std::wstring makeFolder(const char* mainLua) {
+std::wstring makeFolder(const char* mainLua) { return makeFolder(mainLua, mainLua ? strlen(mainLua) : 0); }
+
+std::wstring makeFolder(const char* mainLua, size_t length) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"tolvane-e2e-" + std::to_wstring(GetCurrentProcessId()) +
                               L"-" + std::to_wstring(++folderCount);
   CreateDirectoryW(folder.c_str(), NULL);
-  if (mainLua) writeFile(folder + L"\\main.lua", mainLua);
+  if (mainLua) writeFile(folder + L"\\main.lua", mainLua, length);
   return folder;
 }
 
@@ -244,6 +247,16 @@ void movePointer(int x, int y) {
 }
 
 void typeKey(const char* key) { runUnix(std::string("xdotool key ") + key); }
+
+void injectKey(WORD vk) {
+  INPUT inputs[2] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+  }
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  for (INPUT& input : inputs) SendInput(1, &input, sizeof input);
+}
 
 // Placed away from the screen's middle, where the boxes open, and from the
 // places where the menus open: X gives the focus to the window under the

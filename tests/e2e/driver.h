@@ -30,6 +30,7 @@ std::wstring releasePath();
 // A fresh folder holding main.lua (none when mainLua is null), and the
 // program started there with `arguments` after its name.
 std::wstring makeFolder(const char* mainLua);
+std::wstring makeFolder(const char* mainLua, size_t length);  // NUL bytes included
 Program startProgram(const std::wstring& folder, const std::wstring& arguments = L"",
                      const STARTUPINFOW* startup = NULL, const std::wstring& exe = programPath());
 // A fresh folder holding a copy of `source` with its subfolders.
@@ -54,6 +55,11 @@ UINT taskbarCreatedMessage();
 // The pointer moved with xdotool, and this process's view of it.
 void movePointer(int x, int y);
 void typeKey(const char* key);  // xdotool key: a press and a release
+
+// A key's press and release sent with SendInput from this process: another
+// program's keys, without the program's marker. The low-level hooks have run
+// for both when it returns.
+void injectKey(WORD vk);
 
 // A visible window of this process that records the keys it receives as
 // "down 41" and "up 41": virtual-key codes, and apart their scan codes, in

@@ -2,17 +2,15 @@
 // drive it. Each case starts tolvane.exe in a fresh folder with the case's
 // main.lua and compares what it observes with a table of expectations.
 
-#include <gtest/gtest.h>
-
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/tray.h"
-#include "resources/resource.h"
-#include "tests/e2e/driver.h"
-#include "tests/e2e/shell_proxy.h"
+#include "tests/e2e/fixture.h"
 
 namespace {
+
+using namespace std::literals;
 
 // Sends every key on as it came, but A as B.
 const char remapScript[] = R"(
@@ -34,137 +32,7 @@ end
 const char idleScript[] = "function main() tolv_sleep(10) end\n";
 const char longSleepScript[] = "function main() tolv_sleep(600000) end\n";
 
-const std::vector<std::string> remapped = {"down 42", "up 42"};
-const std::vector<std::string> unchanged = {"down 41", "up 41"};
-
-const std::wstring textA = L"main.lua 実行時にエラーが発生しました．";
-const std::wstring textB = L"main.lua > main() 実行時にエラーが発生しました．";
-const std::wstring textC = L"main.lua が正常に実行できません．";
 const std::wstring trayFailureText = L"通知領域にアイコンを追加できません．";
-
-// Menu items by the number of Down keys that reach them from the top.
-constexpr int closeItem = 1;
-constexpr int pauseItem = 2;
-constexpr int exitItem = 3;
-
-std::vector<BYTE> activeImage;
-std::vector<BYTE> pausedImage;
-HWND target = NULL;
-
-// What every case shares for the whole run: the proxy shell, the test window
-// and the images of the program's two icons. Made once, because under Wine
-// with no window manager hiding or destroying a shown window waits 2 s.
-class Desktop : public testing::Environment {
- public:
-  void SetUp() override {
-    startShellProxy();
-    target = createTargetWindow();
-    HMODULE exe = LoadLibraryExW(programPath().c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    activeImage = iconImage(exe, IDI_ACTIVE);
-    pausedImage = iconImage(exe, IDI_PAUSED);
-    FreeLibrary(exe);
-  }
-  void TearDown() override {
-    destroyTargetWindow(target);
-    stopShellProxy();
-  }
-};
-const testing::Environment* const desktop = testing::AddGlobalTestEnvironment(new Desktop);
-
-class Tolvane : public testing::Test {
- protected:
-  void SetUp() override {
-    clearTrayRequests();
-    refuseTrayRequests(0);
-  }
-
-  void TearDown() override {
-    endProgram(program);
-    endProgram(other);
-  }
-
-  // Starts the program and waits until start-up has run to the tray icon,
-  // and so to the hook.
-  bool startRunning(const char* mainLua, const std::wstring& arguments = L"") {
-    program = startProgram(makeFolder(mainLua), arguments);
-    return waitUntilRunning();
-  }
-
-  bool waitUntilRunning() {
-    return pumpUntil([&] {
-      window = programWindow(program);
-      return window && trayIconExists(window);
-    });
-  }
-
-  HWND openMenu(UINT mouseMessage) {
-    postTrayCallback(window, mouseMessage);
-    HWND menu = NULL;
-    pumpUntil([&] { return (menu = programMenu(program)) != NULL; });
-    return menu;
-  }
-
-  bool menuClosed() {
-    return pumpUntil([&] { return programMenu(program) == NULL; });
-  }
-
-  bool choose(int downs) {
-    HWND menu = openMenu(WM_RBUTTONDOWN);
-    if (!menu) return false;
-    chooseMenuItem(menu, downs);
-    return menuClosed();
-  }
-
-  // Everything posted to the window before this has been handled when it
-  // returns: the shell's restart message, posted last, brings the icon back.
-  bool barrier() {
-    loseTrayIcon(window);
-    PostMessageW(window, taskbarCreatedMessage(), 0, 0);
-    return pumpUntil([&] { return trayIconExists(window); });
-  }
-
-  // Types a key into the test window and returns what reached it.
-  std::vector<std::string> typeIntoTarget(const char* key) {
-    EXPECT_TRUE(focusTargetWindow(target));
-    targetKeys().clear();
-    targetScanCodes().clear();
-    typeKey(key);
-    pumpUntil([&] { return targetKeys().size() >= 2; });
-    return targetKeys();
-  }
-
-  std::wstring boxShown() {
-    HWND box = NULL;
-    pumpUntil([&] { return (box = programBox(program)) != NULL; });
-    return box ? boxText(box) : L"(no box)";
-  }
-
-  // The program's requests to the shell, as "add active accepted".
-  std::vector<std::string> requestLog() {
-    std::vector<std::string> log;
-    for (const TrayRequest& request : trayRequests()) log.push_back(describe(request));
-    return log;
-  }
-
-  std::string describe(const TrayRequest& request) {
-    const char* verb = request.message == NIM_ADD      ? "add"
-                       : request.message == NIM_MODIFY ? "modify"
-                       : request.message == NIM_DELETE ? "delete"
-                                                       : "other";
-    std::string text = verb;
-    if (request.message != NIM_DELETE) {
-      text += request.image == activeImage ? " active" : request.image == pausedImage ? " paused" : " unknown";
-      const bool members = request.id == TRAY_ICON_ID && request.flags == (NIF_MESSAGE | NIF_ICON | NIF_TIP) &&
-                           request.callbackMessage == TRAY_CALLBACK_MESSAGE && request.tip == L"Tolvane";
-      if (!members) text += " (members differ)";
-    }
-    return text + (request.accepted ? " accepted" : " refused");
-  }
-
-  Program program = {};
-  Program other = {};
-  HWND window = NULL;
-};
 
 // One suite for each part of the program the user meets; CTest runs each
 // suite as a test of its own.
@@ -199,7 +67,7 @@ TEST_F(Keys, PauseAndResumeThroughTheMenu) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
     if (step.toggle) {
-      ASSERT_TRUE(choose(pauseItem));
+      ASSERT_TRUE(togglePause());
     }
     EXPECT_EQ(typeIntoTarget("a"), step.keys);
     EXPECT_EQ(requestLog(), step.requests);
@@ -361,51 +229,119 @@ TEST_F(Script, ChunkAndMainOfMainLuaRun) {
   EXPECT_EQ(readFile(program.folder, L"chunk.txt"), L"chunk");
 }
 
-// The script's failure box leaves the hook, the icon and the menu working.
+// Bytes that are no script: an executable's start, NULs, high bytes.
+constexpr std::string_view binaryGarbage = "\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe\x80\x81\x00\x1f\x8b\x08\x00\xc3\x28"sv;
+// A compiled chunk's header as this build writes it, then bytes that are no
+// chunk: the length of its first string reads as the largest there is.
+constexpr std::string_view bytecodeGarbage =
+    "\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00\xff\xff\xff\xff\xff\xff\xff\xff\x13\x37"sv;
+
+// Each failure shows its text, and afterwards the thread is gone while the
+// hook, the icon and the menu work on: keys are withheld while conversion is
+// active, and the pause item pauses, resumes and exits.
 TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
   const struct {
     const char* label;
-    const char* script;  // null: no main.lua
+    std::string_view script;  // no data: no main.lua
     const std::wstring& text;
   } cases[] = {
-      {"A: no main.lua", nullptr, textA},
+      {"A: no main.lua", {}, textA},
       {"A: syntax error", "function main(\n", textA},
+      {"A: byte-order mark", "\xEF\xBB\xBF" "function main() tolv_sleep(10) end\n", textA},
+      {"A: binary garbage", binaryGarbage, textA},
+      {"A: compiled chunk of garbage", bytecodeGarbage, textA},
+      {"A: chunk raises a table", "error({code = 1})\n", textA},
       {"B: main fails", "function main() error('stop') end\n", textB},
+      {"B: main raises a table", "function main() error({code = 1}) end\n", textB},
+      {"B: empty file, so no main", "", textB},
       {"B: no main", "x = 1\n", textB},
+      {"B: main is a number", "main = 42\n", textB},
+      {"B: endless recursion", "local function f() return f() + 1 end\nfunction main() return f() end\n", textB},
+      {"B: endless recursion through a metamethod",
+       "local t = setmetatable({}, {__index = function(t, k) return t[k] end})\nfunction main() return t.x end\n",
+       textB},
       {"C: index out of range", "function main() tolv_inputArray_at(7) end\n", textC},
+      {"C: index past the end through pcall",
+       "function main() pcall(function() return tolv_inputArray_at(tolv_inputArray_size()) end) end\n", textC},
   };
+  const std::vector<std::string> onlyB = {"down 42", "up 42"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_TRUE(startRunning(c.script));
+    clearTrayRequests();
+    program = startProgram(c.script.data() ? makeFolder(c.script.data(), c.script.size()) : makeFolder(nullptr));
+    ASSERT_TRUE(waitUntilRunning());
     EXPECT_EQ(boxShown(), c.text);
-    ASSERT_TRUE(choose(pauseItem));
-    EXPECT_EQ(typeIntoTarget("a"), unchanged);
+    EXPECT_EQ(keysAcrossThePause(), onlyB) << "active after the failure";
+    EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
+    ASSERT_TRUE(togglePause());
+    EXPECT_EQ(keysAcrossThePause(), onlyB) << "resumed";
     ASSERT_TRUE(choose(exitItem));
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), 0u);
+    EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "modify paused accepted",
+                                                      "modify active accepted", "modify paused accepted",
+                                                      "delete accepted"}));
+    endProgram(program);
+  }
+}
+
+// A script can end the whole process; so does an error that the library
+// meets outside its protected calls, through its panic handler. Either at
+// once or, once the shell runs, on another program's key.
+TEST_F(Script, ScriptEndsTheProcessWithItsCode) {
+  const char undefinedRaises[] = "setmetatable(_G, {__index = function(_, name) error('undefined: ' .. name) end})";
+  const std::string onKey = "function main() if tolv_inputArray_size() > 0 then ";
+  const std::string end = " end tolv_sleep(1) end\n";
+  const struct {
+    const char* label;
+    std::string script;
+    bool onAKey;
+    DWORD code;
+  } cases[] = {
+      {"os.exit in the chunk", "os.exit(3)\n", false, 3},
+      {"os.exit in main", onKey + "os.exit(3)" + end, true, 3},
+      {"_G's __index raises, no main", undefinedRaises + "\n"s, false, 1},
+      {"_G's __index raises, main removed", onKey + undefinedRaises + " main = nil" + end, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    program = startProgram(makeFolder(c.script.c_str()));
+    if (c.onAKey) {
+      ASSERT_TRUE(waitUntilRunning());
+      injectKey('A');
+    }
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(exitCode(program), c.code);
     endProgram(program);
   }
 }
 
 // A restarted shell has lost every icon and says so; the icon comes back in
-// the state it had.
+// the state it had, and the state is the program's own: keys are converted
+// while it shows active, and the menu toggles it on from there.
 TEST_F(Tray, TaskbarCreatedBringsTheIconBack) {
-  ASSERT_TRUE(startRunning(idleScript));
+  ASSERT_TRUE(startRunning(remapScript));
   const struct {
     const char* label;
     bool toggle;
     const char* readded;
-  } cases[] = {{"active", false, "add active accepted"}, {"paused", true, "add paused accepted"}};
+    const std::vector<std::string>& keys;
+  } cases[] = {
+      {"active", false, "add active accepted", remapped},
+      {"paused", true, "add paused accepted", unchanged},
+      {"resumed", true, "add active accepted", remapped},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     if (c.toggle) {
-      ASSERT_TRUE(choose(pauseItem));
+      ASSERT_TRUE(togglePause());
     }
     loseTrayIcon(window);
     ASSERT_FALSE(trayIconExists(window));
     PostMessageW(window, taskbarCreatedMessage(), 0, 0);
     EXPECT_TRUE(pumpUntil([&] { return trayIconExists(window); }));
     EXPECT_EQ(requestLog().back(), c.readded);
+    EXPECT_EQ(typeIntoTarget("a"), c.keys);
   }
   HWND menu = openMenu(WM_LBUTTONDOWN);
   ASSERT_TRUE(menu);

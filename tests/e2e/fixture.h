@@ -1,0 +1,155 @@
+#ifndef TOLVANE_E2E_FIXTURE_H
+#define TOLVANE_E2E_FIXTURE_H
+
+// What the cases of the end-to-end suite share: the desktop made once for the
+// whole run, the program's failure texts, and a fixture that starts the
+// program in a fresh folder and drives its menu and its shell.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tray.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/shell_proxy.h"
+
+inline const std::vector<std::string> remapped = {"down 42", "up 42"};
+inline const std::vector<std::string> unchanged = {"down 41", "up 41"};
+
+inline const std::wstring textA = L"main.lua 実行時にエラーが発生しました．";
+inline const std::wstring textB = L"main.lua > main() 実行時にエラーが発生しました．";
+inline const std::wstring textC = L"main.lua が正常に実行できません．";
+
+// Menu items by the number of Down keys that reach them from the top.
+constexpr int closeItem = 1;
+constexpr int pauseItem = 2;
+constexpr int exitItem = 3;
+
+// Made once for the run, because under Wine with no window manager hiding or
+// destroying a shown window waits 2 s: the images of the program's two icons
+// and the test window.
+extern std::vector<BYTE> activeImage;
+extern std::vector<BYTE> pausedImage;
+extern HWND target;
+
+class Tolvane : public testing::Test {
+ protected:
+  void SetUp() override {
+    clearTrayRequests();
+    refuseTrayRequests(0);
+  }
+
+  void TearDown() override {
+    endProgram(program);
+    endProgram(other);
+  }
+
+  // Starts the program and waits until start-up has run to the tray icon,
+  // and so to the hook.
+  bool startRunning(const char* mainLua, const std::wstring& arguments = L"") {
+    program = startProgram(makeFolder(mainLua), arguments);
+    return waitUntilRunning();
+  }
+
+  bool waitUntilRunning() {
+    return pumpUntil([&] {
+      window = programWindow(program);
+      return window && trayIconExists(window);
+    });
+  }
+
+  HWND openMenu(UINT mouseMessage) {
+    postTrayCallback(window, mouseMessage);
+    HWND menu = NULL;
+    pumpUntil([&] { return (menu = programMenu(program)) != NULL; });
+    return menu;
+  }
+
+  bool menuClosed() {
+    return pumpUntil([&] { return programMenu(program) == NULL; });
+  }
+
+  bool choose(int downs) {
+    HWND menu = openMenu(WM_RBUTTONDOWN);
+    if (!menu) return false;
+    chooseMenuItem(menu, downs);
+    return menuClosed();
+  }
+
+  // The menu is gone before its command runs; the icon's request comes after
+  // the hook's removal or installation, so the hook is in its new state once
+  // the request has arrived.
+  bool togglePause() {
+    const size_t before = trayRequests().size();
+    if (!choose(pauseItem)) return false;
+    return pumpUntil([&] { return trayRequests().size() > before; });
+  }
+
+  // Everything posted to the window before this has been handled when it
+  // returns: the shell's restart message, posted last, brings the icon back.
+  bool barrier() {
+    loseTrayIcon(window);
+    PostMessageW(window, taskbarCreatedMessage(), 0, 0);
+    return pumpUntil([&] { return trayIconExists(window); });
+  }
+
+  // Types a key into the test window and returns what reached it.
+  std::vector<std::string> typeIntoTarget(const char* key) {
+    EXPECT_TRUE(focusTargetWindow(target));
+    targetKeys().clear();
+    targetScanCodes().clear();
+    typeKey(key);
+    pumpUntil([&] { return targetKeys().size() >= 2; });
+    return targetKeys();
+  }
+
+  // With conversion active: another program's A, `strokes` times, then the
+  // pause item, then its B. What reaches the test window tells whether the
+  // hook withheld the A: B's two events alone when it did. The hook has
+  // handled each A before SendInput returns, so before the pause.
+  std::vector<std::string> keysAcrossThePause(int strokes = 1) {
+    EXPECT_TRUE(focusTargetWindow(target));
+    targetKeys().clear();
+    for (int i = 0; i < strokes; ++i) injectKey('A');
+    EXPECT_TRUE(togglePause());
+    EXPECT_TRUE(focusTargetWindow(target));
+    injectKey('B');
+    pumpUntil([&] { return targetKeys().size() >= 2; });
+    return targetKeys();
+  }
+
+  std::wstring boxShown() {
+    HWND box = NULL;
+    pumpUntil([&] { return (box = programBox(program)) != NULL; });
+    return box ? boxText(box) : L"(no box)";
+  }
+
+  // The program's requests to the shell, as "add active accepted".
+  std::vector<std::string> requestLog() {
+    std::vector<std::string> log;
+    for (const TrayRequest& request : trayRequests()) log.push_back(describe(request));
+    return log;
+  }
+
+  std::string describe(const TrayRequest& request) {
+    const char* verb = request.message == NIM_ADD      ? "add"
+                       : request.message == NIM_MODIFY ? "modify"
+                       : request.message == NIM_DELETE ? "delete"
+                                                       : "other";
+    std::string text = verb;
+    if (request.message != NIM_DELETE) {
+      text += request.image == activeImage ? " active" : request.image == pausedImage ? " paused" : " unknown";
+      const bool members = request.id == TRAY_ICON_ID && request.flags == (NIF_MESSAGE | NIF_ICON | NIF_TIP) &&
+                           request.callbackMessage == TRAY_CALLBACK_MESSAGE && request.tip == L"Tolvane";
+      if (!members) text += " (members differ)";
+    }
+    return text + (request.accepted ? " accepted" : " refused");
+  }
+
+  Program program = {};
+  Program other = {};
+  HWND window = NULL;
+};
+
+#endif
