@@ -1,0 +1,65 @@
+// Faults while the program runs: its script thread failing in the middle of
+// its work, and the shell losing the icon afterwards. The hook, the icon and
+// the menu outlive the thread.
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+
+namespace {
+
+// Sends every key on, A as B, until F24 goes down: then fails as the case
+// says, in the middle of the events of its input array.
+std::string failingScript(const char* failure) {
+  return std::string(R"(
+function main()
+  while tolv_inputArray_size() > 0 do
+    local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
+    tolv_inputArray_erase(0)
+    if vkCode == 0x87 then )") + failure + R"( end
+    if vkCode == 0x41 then vkCode = 0x42 end
+    tolv_sendVkCode(vkCode, keyUp)
+  end
+  tolv_sleep(1)
+end
+)";
+}
+
+class Fault : public Tolvane {};
+
+// After the failure the ring fills and wraps with keys nobody reads: 20 of
+// another program's keystrokes, withheld, none of them let through later.
+TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
+  const struct {
+    const char* label;
+    const char* failure;
+    const std::wstring& text;
+  } cases[] = {
+      {"B: main raises an error", "error('fault')", textB},
+      {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", textC},
+  };
+  const std::vector<std::string> onlyB = {"down 42", "up 42"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    clearTrayRequests();
+    ASSERT_TRUE(startRunning(failingScript(c.failure).c_str()));
+    EXPECT_EQ(typeIntoTarget("a"), remapped) << "working";
+    injectKey(VK_F24);
+    EXPECT_EQ(boxShown(), c.text);
+    EXPECT_TRUE(barrier()) << "icon lost after the failure";
+    EXPECT_EQ(keysAcrossThePause(20), onlyB) << "active after the failure";
+    EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
+    ASSERT_TRUE(togglePause());
+    EXPECT_EQ(keysAcrossThePause(1), onlyB) << "resumed";
+    ASSERT_TRUE(choose(exitItem));
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(exitCode(program), 0u);
+    EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "add active accepted",
+                                                      "modify paused accepted", "modify active accepted",
+                                                      "modify paused accepted", "delete accepted"}));
+    endProgram(program);
+  }
+}
+
+}  // namespace
