@@ -1,0 +1,203 @@
+// A flood through the whole program: another program types 1,000 key events
+// a second (a press or a release each millisecond) for 30 s while a script
+// turns A into B and sends every other key on. Meanwhile another thread asks
+// the hidden window for an answer every 100 ms. Every key reaches the test
+// window once and in order, the window always answers, and the script's
+// input array stays short.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+
+namespace {
+
+constexpr unsigned floodStrokes = 15000;   // 30,000 events
+constexpr double floodEventSeconds = 0.001;
+constexpr WORD reportKey = VK_F24;         // not among the flood's keys
+constexpr DWORD answerBound = 100;         // ms, for each probe of the window
+constexpr DWORD probeInterval = 100;       // ms
+constexpr unsigned catchUpLimit = 2;       // events sent at once by a late sender
+// Events the script may hold at once: 100 ms of the flood, the window's own
+// answer bound. A script that keeps up holds a handful; one that falls
+// behind for good, thousands.
+constexpr int waitingBound = 100;
+
+// Sends A's events on as B's, every other key as it came. On F24's release it
+// first writes the largest number of events that its input array held.
+const char floodScript[] = R"(
+local largest = 0
+function main()
+  local waiting = tolv_inputArray_size()
+  while waiting > 0 do
+    if waiting > largest then largest = waiting end
+    local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
+    tolv_inputArray_erase(0)
+    if vkCode == 0x87 and keyUp then
+      local file = io.open('largest.txt', 'w')
+      file:write(largest)
+      file:close()
+    end
+    if vkCode == 0x41 then vkCode = 0x42 end
+    tolv_sendVkCode(vkCode, keyUp)
+    waiting = tolv_inputArray_size()
+  end
+  tolv_sleep(1)
+end
+)";
+
+// Letters, never B, the script's target; A often. The same for every run.
+std::vector<WORD> floodKeys() {
+  static const char letters[] = "ACDEFGHAJKLMANOPRSATUVWXYZ";
+  std::vector<WORD> keys;
+  uint32_t x = 12345;
+  for (unsigned i = 0; i < floodStrokes; ++i) {
+    x = x * 1103515245u + 12345u;
+    keys.push_back(static_cast<WORD>(letters[(x >> 16) % (sizeof letters - 1)]));
+  }
+  return keys;
+}
+
+double secondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
+
+struct Sender {
+  std::vector<WORD> keys;
+  unsigned refused = 0;  // events SendInput did not take
+  double seconds = 0;
+};
+
+// Event n is due n milliseconds after the start. A sender that wakes late
+// catches up a little at a time, as no keyboard sends a burst.
+DWORD WINAPI sendFlood(void* parameter) {
+  Sender& flood = *static_cast<Sender*>(parameter);
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  const size_t events = 2 * flood.keys.size();
+  size_t next = 0;
+  while (next < events) {
+    for (unsigned sent = 0; sent < catchUpLimit && next < events && next * floodEventSeconds <= secondsSince(start);
+         ++sent, ++next) {
+      INPUT input = {};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = flood.keys[next / 2];
+      input.ki.dwFlags = next % 2 ? KEYEVENTF_KEYUP : 0;
+      if (SendInput(1, &input, sizeof input) != 1) ++flood.refused;
+    }
+    Sleep(1);
+  }
+  flood.seconds = secondsSince(start);
+  return 0;
+}
+
+struct Probe {
+  HWND window = NULL;
+  HANDLE stop = NULL;
+  unsigned answered = 0;
+  unsigned unanswered = 0;
+  double slowest = 0;  // seconds
+};
+
+DWORD WINAPI probeWindow(void* parameter) {
+  Probe& probe = *static_cast<Probe*>(parameter);
+  do {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    DWORD_PTR result = 0;
+    const bool answered =
+        SendMessageTimeoutW(probe.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, answerBound, &result) != 0;
+    const double took = secondsSince(start);
+    if (took > probe.slowest) probe.slowest = took;
+    ++(answered ? probe.answered : probe.unanswered);
+  } while (WaitForSingleObject(probe.stop, probeInterval) == WAIT_TIMEOUT);
+  return 0;
+}
+
+std::string keyEntry(const char* kind, WORD vk) {
+  char entry[16];
+  snprintf(entry, sizeof entry, "%s %02X", kind, static_cast<unsigned>(vk));
+  return entry;
+}
+
+// Presses of a key that is already down, and releases of one that is not.
+size_t unpairedEvents(const std::vector<std::string>& keys) {
+  std::vector<bool> down(256);
+  size_t unpaired = 0;
+  for (const std::string& key : keys) {
+    unsigned vk = 0;
+    const bool press = key.compare(0, 5, "down ") == 0;
+    sscanf(key.c_str() + (press ? 5 : 3), "%x", &vk);
+    if (down[vk & 0xFF] == press) ++unpaired;
+    down[vk & 0xFF] = press;
+  }
+  return unpaired;
+}
+
+class Flood : public Tolvane {};
+
+TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) {
+  ASSERT_TRUE(startRunning(floodScript));
+  ASSERT_TRUE(focusTargetWindow(target));
+  targetKeys().clear();
+
+  Sender flood;
+  flood.keys = floodKeys();
+  std::vector<std::string> expected;
+  for (WORD vk : flood.keys) {
+    const WORD sent = vk == 'A' ? 'B' : vk;
+    expected.push_back(keyEntry("down", sent));
+    expected.push_back(keyEntry("up", sent));
+  }
+  expected.push_back(keyEntry("down", reportKey));
+  expected.push_back(keyEntry("up", reportKey));
+
+  Probe probe;
+  probe.window = window;
+  probe.stop = CreateEventW(NULL, TRUE, FALSE, NULL);
+  HANDLE prober = CreateThread(NULL, 0, probeWindow, &probe, 0, NULL);
+  HANDLE sender = CreateThread(NULL, 0, sendFlood, &flood, 0, NULL);
+  ASSERT_TRUE(prober && sender);
+  const bool sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, 120000);
+  // The script handles F24 after every key of the flood, so its release
+  // arriving means the flood has arrived whole.
+  injectKey(reportKey);
+  pumpUntil([&] { return !targetKeys().empty() && targetKeys().back() == expected.back(); }, 10000);
+  SetEvent(probe.stop);
+  WaitForSingleObject(prober, INFINITE);
+  CloseHandle(prober);
+  CloseHandle(sender);
+  CloseHandle(probe.stop);
+  ASSERT_TRUE(sent);
+
+  const std::vector<std::string>& arrived = targetKeys();
+  size_t same = 0;
+  while (same < expected.size() && same < arrived.size() && arrived[same] == expected[same]) ++same;
+  EXPECT_EQ(flood.refused, 0u);
+  EXPECT_EQ(arrived.size(), expected.size());
+  EXPECT_EQ(same, expected.size()) << "first difference at event " << same << ": "
+                                   << (same < arrived.size() ? arrived[same] : "(none)") << " for "
+                                   << (same < expected.size() ? expected[same] : "(none)");
+  EXPECT_EQ(unpairedEvents(arrived), 0u);
+
+  EXPECT_EQ(probe.unanswered, 0u) << "the window missed the " << answerBound << " ms bound";
+  EXPECT_GE(probe.answered, static_cast<unsigned>(flood.seconds)) << "probes did not cover the flood";
+
+  std::wstring largest;
+  pumpUntil([&] { return !(largest = readFile(program.folder, L"largest.txt")).empty(); });
+  ASSERT_FALSE(largest.empty());
+  EXPECT_LE(std::stoi(largest), waitingBound) << "the script fell behind";
+
+  printf("flood: %u keys in %.1f s, %u probes answered (slowest %.1f ms), inputArray at most %ls\n",
+         floodStrokes, flood.seconds, probe.answered, probe.slowest * 1000, largest.c_str());
+  ASSERT_TRUE(choose(exitItem));
+  EXPECT_TRUE(waitForExit(program));
+}
+
+}  // namespace
