@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/texts.h"
 #include "app/tray.h"
 #include "app/window.h"
 #include "capture/hook.h"
@@ -12,14 +13,12 @@
 
 HINSTANCE appInstance = NULL;
 
-static const wchar_t scriptThreadFailure[] = L"スクリプトのスレッドを開始できません．";
-static const wchar_t otherFailure[] = L"エラーが発生しました．";
 
 // Without the script thread every key would be withheld with nothing to send
 // it on. The thread is never waited for, so its handle is not kept.
 static void startScriptThread() {
   HANDLE thread = CreateThread(NULL, 0, scriptThread, NULL, 0, NULL);
-  if (!thread) throw scriptThreadFailure;
+  if (!thread) throw scriptThreadFailureText;
   CloseHandle(thread);
 }
 
@@ -35,14 +34,14 @@ static void runMessageLoop() {
 static void runShell() {
   startScriptThread();
   createMainWindow();
-  installKeyboardHook();  // conversion is active from here on
+  installKeyboardHook(appInstance);  // conversion is active from here on
   startTrayIcon();
   SetTimer(mainWindow, HOOK_CHECK_TIMER, hookCheckPeriod, NULL);
   runMessageLoop();
   removeKeyboardHook();
 }
 
-static void showFailure(const wchar_t* text) { MessageBoxW(NULL, text, L"Tolvane", MB_OK); }
+static void showFailure(const wchar_t* text) { MessageBoxW(NULL, text, programName, MB_OK); }
 
 // The command line and the show command are ignored; the exit code is 0.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
@@ -54,7 +53,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   } catch (const wchar_t* text) {
     showFailure(text);
   } catch (...) {
-    showFailure(otherFailure);
+    showFailure(shellFailureText);
   }
   if (instanceMutex) ReleaseMutex(instanceMutex);
   return 0;

@@ -7,7 +7,7 @@
 #include "capture/hook.h"
 #include "resources/resource.h"
 
-const wchar_t trayIconFailure[] = L"通知領域にアイコンを追加できません．";
+#include "app/texts.h"
 
 // The shell may refuse the icon while it starts (at logon, say): it is asked
 // again every retry period until the attempts run out, 10 s in all.
@@ -31,7 +31,7 @@ static NOTIFYICONDATAW trayIconData() {
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = TRAY_CALLBACK_MESSAGE;
   data.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(conversionActive ? IDI_ACTIVE : IDI_PAUSED));
-  lstrcpynW(data.szTip, L"Tolvane", ARRAYSIZE(data.szTip));
+  lstrcpynW(data.szTip, programName, ARRAYSIZE(data.szTip));
   return data;
 }
 
@@ -68,7 +68,7 @@ void startTrayIcon() {
 // keyboard.
 static void giveUpTrayIcon() {
   removeKeyboardHook();
-  MessageBoxW(NULL, trayIconFailure, L"Tolvane", MB_OK);
+  MessageBoxW(NULL, trayIconFailureText, programName, MB_OK);
   DestroyWindow(mainWindow);
 }
 
@@ -96,12 +96,12 @@ static void appendMenuItem(HMENU menu, UINT type, const wchar_t* text, UINT comm
 
 static HMENU createTrayMenu() {
   HMENU menu = CreatePopupMenu();
-  appendMenuItem(menu, MFT_STRING, L"このメニューを閉じる", ID_CLOSE_MENU, 0);
+  appendMenuItem(menu, MFT_STRING, closeMenuText, ID_CLOSE_MENU, 0);
   appendMenuItem(menu, MFT_SEPARATOR, NULL, 2, 0);
-  appendMenuItem(menu, MFT_STRING, L"変換の一時停止", ID_PAUSE_CONVERSION,
+  appendMenuItem(menu, MFT_STRING, pauseConversionText, ID_PAUSE_CONVERSION,
                  conversionActive ? 0 : MFS_CHECKED);
   appendMenuItem(menu, MFT_SEPARATOR, NULL, 4, 0);
-  appendMenuItem(menu, MFT_STRING, L"Tolvane の終了", ID_EXIT, 0);
+  appendMenuItem(menu, MFT_STRING, exitText, ID_EXIT, 0);
   return menu;
 }
 
@@ -109,7 +109,7 @@ static void toggleConversion() {
   if (conversionActive)
     removeKeyboardHook();
   else
-    installKeyboardHook();
+    installKeyboardHook(appInstance);
   updateTrayIcon();
 }
 

@@ -12,9 +12,6 @@ constexpr UINT ID_CLOSE_MENU = 1;
 constexpr UINT ID_PAUSE_CONVERSION = 3;
 constexpr UINT ID_EXIT = 5;
 
-// The shell refused the icon every time for the whole retry period.
-extern const wchar_t trayIconFailure[];
-
 // Each returns the shell's answer. The icon is that of the current state:
 // IDI_ACTIVE while conversion is active, IDI_PAUSED while it is paused.
 bool addTrayIcon();

@@ -3,14 +3,13 @@
 #include "app/window.h"
 
 #include "app/app.h"
+#include "app/texts.h"
 #include "app/tray.h"
 #include "capture/hook.h"
 #include "resources/resource.h"
 
 HWND mainWindow = NULL;
 
-const wchar_t windowClassFailure[] = L"ウィンドウクラスを登録できません．";
-const wchar_t windowFailure[] = L"ウィンドウを作成できません．";
 
 // Sent by the shell to every top-level window when it has (re)started, with
 // every tray icon lost. Zero until registered.
@@ -26,7 +25,7 @@ static void registerMainWindowClass() {
   windowClass.hCursor = LoadCursorW(NULL, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = L"Tolvane";
-  if (!RegisterClassExW(&windowClass)) throw windowClassFailure;
+  if (!RegisterClassExW(&windowClass)) throw windowClassFailureText;
 }
 
 // Without the window there would be no tray icon and no way to end the
@@ -36,7 +35,7 @@ void createMainWindow() {
   taskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
   mainWindow = CreateWindowExW(0, L"Tolvane", L"Tolvane", WS_OVERLAPPEDWINDOW, 300, 300, 300, 300,
                                NULL, NULL, appInstance, NULL);
-  if (!mainWindow) throw windowFailure;
+  if (!mainWindow) throw windowFailureText;
   // The shell's announcement also reaches a program running elevated.
   if (taskbarCreatedMessage) ChangeWindowMessageFilterEx(mainWindow, taskbarCreatedMessage, MSGFLT_ALLOW, NULL);
   ShowWindow(mainWindow, SW_SHOW);

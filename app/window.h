@@ -11,11 +11,8 @@ constexpr UINT_PTR TRAY_RETRY_TIMER = 1;
 constexpr UINT_PTR HOOK_CHECK_TIMER = 2;
 constexpr UINT hookCheckPeriod = 2000;  // ms
 
-extern const wchar_t windowClassFailure[];
-extern const wchar_t windowFailure[];
-
 // Registers the class "Tolvane" and creates mainWindow, shown and hidden at
-// once. Throws windowClassFailure or windowFailure.
+// once. Throws windowClassFailureText or windowFailureText.
 void createMainWindow();
 LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

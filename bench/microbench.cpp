@@ -133,7 +133,7 @@ const char* mainScript() {
 
 void hostRun() {
   runScriptHost(mainScript());
-  if (doubleFailures.size() != 1 || doubleFailures[0] != failureMain) std::abort();
+  if (doubleFailures.size() != 1 || doubleFailures[0] != mainFailureText) std::abort();
   doubleFailures.clear();
 }
 

@@ -10,7 +10,8 @@
 extern HHOOK keyboardHook;
 extern bool conversionActive;
 
-void installKeyboardHook();
+// module: the program's instance, which holds the hook procedure.
+void installKeyboardHook(HINSTANCE module);
 void removeKeyboardHook();
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 

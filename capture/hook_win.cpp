@@ -1,11 +1,11 @@
 #include "capture/hook.h"
 
-#include "app/app.h"
 #include "capture/keyevent.h"
-#include "synthesis/synthesis.h"
+#include "capture/own_injection.h"
 
 HHOOK keyboardHook = NULL;
 bool conversionActive = false;
+static HINSTANCE hookModule = NULL;  // the module that holds keyboardHookProc
 
 // On GetTickCount's clock, as the hook's events and GetLastInputInfo are.
 static DWORD hookLastRan = 0;     // time of the last event the hook was handed
@@ -20,7 +20,7 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   hookLastRan = key->time;  // for every event, passed ones included
-  if (isOwnInjection(sendingInput.load(std::memory_order_relaxed), key->flags, key->dwExtraInfo))
+  if (isOwnInjectionNow(key->flags, key->dwExtraInfo))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   pushKeyEvent(keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime()));
   return 1;  // withheld from later hooks and every application
@@ -28,8 +28,9 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 
 // A failed installation leaves keyboardHook empty and conversion shown as
 // active; pausing and resuming tries again.
-void installKeyboardHook() {
-  if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, appInstance, 0);
+void installKeyboardHook(HINSTANCE module) {
+  hookModule = module;
+  if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
   conversionActive = true;
 }
 
@@ -43,7 +44,7 @@ void removeKeyboardHook() {
 // uncaptured meanwhile. Mouse input also counts as input the hook has not
 // seen; the reinstallation it then causes is harmless.
 static void reinstallKeyboardHook() {
-  HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, appInstance, 0);
+  HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
   if (!fresh) return;  // the old handle stays; the next check tries again
   UnhookWindowsHookEx(keyboardHook);
   keyboardHook = fresh;

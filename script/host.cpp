@@ -1,63 +1,83 @@
 #include "script/host.h"
 
+#include <exception>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lualib.h>
 }
 
-#include "app/platform.h"
-#include "script/api.h"
-#include "synthesis/synthesis.h"
+#include "platform/platform.h"
+#include "script/functions.h"
 
-const char16_t failureLoad[] = u"main.lua 実行時にエラーが発生しました．";
-const char16_t failureMain[] = u"main.lua > main() 実行時にエラーが発生しました．";
-const char16_t failureOther[] = u"main.lua が正常に実行できません．";
-
-const ScriptFunction scriptFunctions[11] = {
-    {"tolv_getTime", tolv_getTime},
-    {"tolv_sleep", tolv_sleep},
-    {"tolv_inputArray_size", tolv_inputArray_size},
-    {"tolv_inputArray_at", tolv_inputArray_at},
-    {"tolv_inputArray_erase", tolv_inputArray_erase},
-    {"tolv_sendVkCode", tolv_sendVkCode},
-    {"tolv_sendScanCode", tolv_sendScanCode},
-    {"tolv_sendUnicodeCharacter", tolv_sendUnicodeCharacter},
-    {"tolv_isImeEnabled", tolv_isImeEnabled},
-    {"tolv_enableIme", tolv_enableIme},
-    {"tolv_disableIme", tolv_disableIme},
-};
+const char16_t* scriptFailureText(ScriptFailure failure) {
+  switch (failure) {
+    case ScriptFailure::load:
+      return loadFailureText;
+    case ScriptFailure::main:
+      return mainFailureText;
+    default:
+      return otherFailureText;
+  }
+}
 
 lua_State* newScriptState() {
   lua_State* L = luaL_newstate();
-  if (!L) throw failureOther;  // no memory for a state: nothing can run
+  if (!L) return nullptr;
   luaL_openlibs(L);
-  for (const ScriptFunction& f : scriptFunctions) lua_register(L, f.name, f.function);
+  registerScriptFunctions(L);
   return L;
 }
 
-// The failure's error value stays on the stack unread: the user sees only the
-// fixed texts, never the interpreter's message.
-static void runChunk(lua_State* L, const char* fileName) {
-  if (luaL_loadfile(L, fileName) != 0) throw failureLoad;
-  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) throw failureLoad;  // results stay, unused
+// The chunk's results stay on the stack, unused.
+ScriptFailure runScriptChunk(lua_State* L, const char* fileName) {
+  if (luaL_loadfile(L, fileName) != 0) return ScriptFailure::load;
+  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
+  return ScriptFailure::none;
 }
 
-// main is looked up anew before every call; there is no pause between calls.
-[[noreturn]] static void callMainForever(lua_State* L) {
-  for (;;) {
-    lua_getfield(L, LUA_GLOBALSINDEX, "main");  // may run a metamethod of _G
-    if (lua_pcall(L, 0, 0, 0) != 0) throw failureMain;
+// main is looked up anew before every call, outside the protected call: an
+// error there, from a metamethod of _G, reaches the library's panic handler.
+ScriptFailure callScriptMain(lua_State* L) {
+  lua_getfield(L, LUA_GLOBALSINDEX, "main");
+  if (lua_pcall(L, 0, 0, 0) != 0) return ScriptFailure::main;
+  return ScriptFailure::none;
+}
+
+static std::string luaErrorMessage(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  if (message) return message;
+  return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+}
+
+static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeMain)()) {
+  ScriptFailure failure = runScriptChunk(L, fileName);
+  while (failure == ScriptFailure::none) {
+    if (beforeMain && !beforeMain()) return ScriptFailure::none;
+    failure = callScriptMain(L);
   }
+  return failure;
 }
 
-void runScriptHost(const char* fileName) {
+// The script functions' own failures are C++ exceptions: they pass through
+// the interpreter's protected calls to here.
+ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)(), std::string* detail) {
+  if (!L) return ScriptFailure::other;
   try {
-    lua_State* L = newScriptState();  // never closed: abandoned on failure
-    runChunk(L, fileName);
-    callMainForever(L);
-  } catch (const char16_t* text) {
-    platformShowFailure(text);
-  } catch (...) {  // the script functions' own failures pass through Lua to here
-    platformShowFailure(failureOther);
+    const ScriptFailure failure = runSteps(L, fileName, beforeMain);
+    if (detail && failure != ScriptFailure::none) *detail = luaErrorMessage(L);
+    return failure;
+  } catch (const ScriptInterrupt&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (detail) *detail = e.what();
+  } catch (...) {
   }
+  return ScriptFailure::other;
+}
+
+// The user sees only the fixed texts, never the interpreter's message.
+void runScriptHost(const char* fileName) {
+  lua_State* L = newScriptState();  // never closed: abandoned after the failure
+  platformShowFailure(scriptFailureText(runScript(L, fileName)));
 }

@@ -1,30 +1,49 @@
 #ifndef TOLVANE_HOST_H
 #define TOLVANE_HOST_H
 
-// The script host: creates the interpreter, registers the script functions,
-// runs the script's chunk and then calls its global main back to back until a
-// call fails. Failures end in a box with one of three fixed texts.
+// The script host, in steps that the program's script thread and the
+// simulator both build on: make the state, run the chunk, call main, map a
+// failure to its text. runScript puts them together into the one loop.
+
+#include <string>
 
 extern "C" {
 #include <lua.h>
 }
 
-extern const char16_t failureLoad[];  // A: the file cannot be loaded or its chunk fails
-extern const char16_t failureMain[];  // B: a call of main fails
-extern const char16_t failureOther[]; // C: any other failure that ends the script
+#include "script/failure_texts.h"
 
-struct ScriptFunction {
-  const char* name;
-  lua_CFunction function;
+enum class ScriptFailure {
+  none,   // the run was stopped by its caller
+  load,   // main.lua cannot be loaded, or its chunk fails
+  main,   // a call of main fails
+  other,  // anything else that ends the script: a script function's failure, no memory
 };
-extern const ScriptFunction scriptFunctions[11];
+
+const char16_t* scriptFailureText(ScriptFailure failure);
+
+// Thrown by a caller's hook or service to end a run with no failure; it
+// passes through runScript to the caller.
+struct ScriptInterrupt {};
 
 // A fresh interpreter with the standard libraries and the script functions;
-// throws failureOther when no state can be made.
+// nullptr when there is no memory for one.
 lua_State* newScriptState();
 
-// Runs the script in fileName on the calling thread until it fails, shows the
-// failure and returns. Returns only after a failure.
+// One step each; a Lua error ends the step with its failure, its error value
+// left on the stack. Other exceptions pass through.
+ScriptFailure runScriptChunk(lua_State* L, const char* fileName);
+ScriptFailure callScriptMain(lua_State* L);
+
+// Runs the chunk, then calls the global main back to back, each call after
+// beforeMain (when given) has agreed, until a step fails or beforeMain says
+// no. Returns how the run ended; detail, when given, receives the
+// interpreter's error message or the exception's text.
+ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
+                        std::string* detail = nullptr);
+
+// The program's script thread: a state that is never closed, the run, and
+// the failure's box. Returns after the box.
 void runScriptHost(const char* fileName);
 
 #endif

@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "script/host.h"
 #include "sim/timeline.h"
 
 // Thrown by a sleep that begins after the cut-off: the script stayed in one
 // call too long and the run is over.
-struct SimRunOver {};
+struct SimRunOver : ScriptInterrupt {};
 
 // The run begins at elapsed 0, the clock reading start, with the events due
 // at 0 already delivered.

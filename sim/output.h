@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 std::string keyInputLine(uint32_t time, const KeyInput& input);
 std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "sim/clock.h"
 #include "sim/output.h"
 
@@ -17,7 +17,7 @@ void platformShowFailure(const char16_t* text) {
   std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);
 }
 
-void platformSendKeyInput(const KeyInput& input) {
+void platformSendKeyInput(const KeyInput& input, uintptr_t) {
   std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
 }
 

@@ -1,13 +1,9 @@
 #include "sim/run.h"
 
 #include <cstdio>
-#include <exception>
+#include <string>
 
-extern "C" {
-#include <lauxlib.h>
-}
-
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "script/host.h"
 #include "sim/clock.h"
 
@@ -19,7 +15,7 @@ namespace {
 constexpr int hookInterval = 1000000;  // instructions
 constexpr int hooksToStuck = 100;
 
-struct SimStuckScript {};
+struct SimStuckScript : ScriptInterrupt {};
 
 uint64_t elapsedAtLastHook = 0;
 int hooksWithoutTime = 0;
@@ -33,55 +29,44 @@ void countHook(lua_State*, lua_Debug*) {
   }
 }
 
-bool showLuaErrors = false;
-
-// The failure's text as the program's box shows it; the interpreter's own
-// message only when asked for.
-int fail(lua_State* L, const char16_t* text) {
-  platformShowFailure(text);
-  if (showLuaErrors) {
-    const char* message = lua_tostring(L, -1);
-    if (message) std::fprintf(stderr, "%s\n", message);
-    else std::fprintf(stderr, "(error object is a %s value)\n", luaL_typename(L, -1));
-  }
-  return simFailed;
-}
+// The run's bounds, for the calls of main.
+uint64_t runEnd = 0;
+uint64_t runTail = 0;
+bool mainCalled = false;
+uint64_t mainBegan = 0;
 
 // A script that never returns from its chunk or from main (a loop of its
 // own) ends at its first sleep that begins more than tail past the end, or
 // past the call's own beginning when that is later.
-void limitCall(uint64_t began, uint64_t end, uint64_t tail) {
-  setSleepCutOff((began > end ? began : end) + tail);
-}
+void limitCall(uint64_t began) { setSleepCutOff((began > runEnd ? began : runEnd) + runTail); }
 
-int runScript(lua_State* L, const char* fileName, uint64_t end, uint64_t tail) {
-  if (luaL_loadfile(L, fileName) != 0) return fail(L, failureLoad);
-  limitCall(0, end, tail);
-  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return fail(L, failureLoad);  // results stay, unused
-  for (;;) {
-    const uint64_t began = virtualElapsed();
-    limitCall(began, end, tail);
-    lua_getfield(L, LUA_GLOBALSINDEX, "main");  // may run a metamethod of _G
-    if (lua_pcall(L, 0, 0, 0) != 0) return fail(L, failureMain);
-    if (began >= end) return simCompleted;
-    if (virtualElapsed() == began) jumpVirtualClock(end);  // as if main had spun till then
+// Between two calls of main: the run is over once a call began at or after
+// the end; a call that left the clock standing spun until the next event.
+bool beforeMain() {
+  if (mainCalled) {
+    if (mainBegan >= runEnd) return false;
+    if (virtualElapsed() == mainBegan) jumpVirtualClock(runEnd);
   }
+  mainCalled = true;
+  mainBegan = virtualElapsed();
+  limitCall(mainBegan);
+  return true;
 }
 
 }  // namespace
 
 int runSimulation(const SimOptions& options, const Timeline& timeline) {
-  const uint64_t end = timeline.end + options.tail;
+  runEnd = timeline.end + options.tail;
+  runTail = options.tail;
+  mainCalled = false;
   startVirtualClock(timeline.events, options.start);
-  showLuaErrors = options.luaErrors;
+  limitCall(0);
+  lua_State* L = newScriptState();  // never closed, as in the program
+  if (L) lua_sethook(L, countHook, LUA_MASKCOUNT, hookInterval);
+  std::string detail;
+  ScriptFailure failure;
   try {
-    lua_State* L = newScriptState();  // never closed, as in the program
-    lua_sethook(L, countHook, LUA_MASKCOUNT, hookInterval);
-    return runScript(L, options.script.c_str(), end, options.tail);
-  } catch (const char16_t* text) {
-    platformShowFailure(text);
-  } catch (const SimRunOver&) {
-    return simCompleted;
+    failure = runScript(L, options.script.c_str(), beforeMain, &detail);
   } catch (const SimStuckScript&) {
     std::fflush(stdout);
     std::fprintf(stderr,
@@ -89,11 +74,11 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
                  "in the simulator time passes only in tolv_sleep and between calls of main\n",
                  hookInterval / 1000000 * hooksToStuck);
     return simStuck;
-  } catch (const std::exception& e) {  // the script functions' own failures pass through Lua
-    platformShowFailure(failureOther);
-    if (showLuaErrors) std::fprintf(stderr, "%s\n", e.what());
-  } catch (...) {
-    platformShowFailure(failureOther);
+  } catch (const ScriptInterrupt&) {  // the run is over: a sleep past the cut-off
+    return simCompleted;
   }
+  if (failure == ScriptFailure::none) return simCompleted;
+  platformShowFailure(scriptFailureText(failure));
+  if (options.luaErrors && !detail.empty()) std::fprintf(stderr, "%s\n", detail.c_str());
   return simFailed;
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 constexpr uint32_t keyEventExtendedKey = 0x0001;  // KEYEVENTF_EXTENDEDKEY
 constexpr uint32_t keyEventKeyUp = 0x0002;        // KEYEVENTF_KEYUP

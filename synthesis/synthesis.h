@@ -1,23 +1,21 @@
 #ifndef TOLVANE_SYNTHESIS_H
 #define TOLVANE_SYNTHESIS_H
 
-// The script functions that put keys into the system and control the
-// foreground window's IME.
+// What the script can do to the system: put keys into it as the program's own
+// injections, and ask about or switch the foreground window's IME. Plain
+// values in and out; the script functions read and push them.
 
-#include <atomic>
+#include <cstdint>
 
-extern "C" {
-#include <lua.h>
-}
+#include "synthesis/keyinput.h"
 
-// Raised by the script thread around each SendInput call; read by the hook.
-extern std::atomic<bool> sendingInput;
+// One press or release of a virtual key, a scan code (0xE000 or-ed in for an
+// extended key) or a UTF-16 code unit; only the low 16 bits of code count.
+void sendKey(KeyInputKind kind, int64_t code, bool up);
 
-int tolv_sendVkCode(lua_State* L);
-int tolv_sendScanCode(lua_State* L);
-int tolv_sendUnicodeCharacter(lua_State* L);
-int tolv_isImeEnabled(lua_State* L);
-int tolv_enableIme(lua_State* L);
-int tolv_disableIme(lua_State* L);
+// The foreground window's IME: whether it is open (the low 32 bits of the
+// answer, none counting as closed), and opening or closing it.
+bool isImeOpen();
+void setImeOpen(bool open);
 
 #endif

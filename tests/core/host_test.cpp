@@ -40,12 +40,16 @@ class HostTest : public ::testing::Test {
   }
 };
 
-const std::u16string A = failureLoad, B = failureMain, C = failureOther;
+const std::u16string load = loadFailureText, main = mainFailureText, other = otherFailureText;
 
+// Written out by code point, so that a changed text cannot pass unnoticed.
 TEST(FailureTexts, AreTheProgramsOwn) {
-  EXPECT_EQ(u"main.lua \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", A);
-  EXPECT_EQ(u"main.lua > main() \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", B);
-  EXPECT_EQ(u"main.lua \u304C\u6B63\u5E38\u306B\u5B9F\u884C\u3067\u304D\u307E\u305B\u3093\uFF0E", C);
+  EXPECT_EQ(u"main.lua \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", load);
+  EXPECT_EQ(u"main.lua > main() \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", main);
+  EXPECT_EQ(u"main.lua \u304C\u6B63\u5E38\u306B\u5B9F\u884C\u3067\u304D\u307E\u305B\u3093\uFF0E", other);
+  EXPECT_EQ(load, scriptFailureText(ScriptFailure::load));
+  EXPECT_EQ(main, scriptFailureText(ScriptFailure::main));
+  EXPECT_EQ(other, scriptFailureText(ScriptFailure::other));
 }
 
 struct ScriptCase {
@@ -56,34 +60,34 @@ struct ScriptCase {
 };
 
 const ScriptCase scriptCases[] = {
-    {"empty file", "", &B, {}},
-    {"byte-order mark", "\xEF\xBB\xBF" "function main() end", &A, {}},
-    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &A, {}},
-    {"syntax error", "function main(", &A, {}},
-    {"chunk raises", "tolv_sleep(1) error('no')", &A, {1}},
-    {"chunk raises a table", "error({})", &A, {}},
-    {"no main", "tolv_sleep(1)", &B, {1}},
-    {"main is a number", "main = 42", &B, {}},
-    {"main raises a table", "function main() error({}) end", &B, {}},
+    {"empty file", "", &main, {}},
+    {"byte-order mark", "\xEF\xBB\xBF" "function main() end", &load, {}},
+    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}},
+    {"syntax error", "function main(", &load, {}},
+    {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}},
+    {"chunk raises a table", "error({})", &load, {}},
+    {"no main", "tolv_sleep(1)", &main, {1}},
+    {"main is a number", "main = 42", &main, {}},
+    {"main raises a table", "function main() error({}) end", &main, {}},
     {"main raises on its fourth call",
      "local n = 0 function main() n = n + 1 if n == 4 then error('x') end tolv_sleep(n) end",
-     &B, {1, 2, 3}},
+     &main, {1, 2, 3}},
     {"main replaces itself",
      "function main() tolv_sleep(1) main = function() tolv_sleep(2) error('x') end end",
-     &B, {1, 2}},
-    {"chunk returns values", "tolv_sleep(1) function main() error('x') end return 1, 2, 3", &B, {1}},
-    {"endless recursion", "local function f() return 1 + f() end function main() f() end", &B, {}},
-    {"index past the end", "function main() tolv_inputArray_at(0) end", &C, {}},
+     &main, {1, 2}},
+    {"chunk returns values", "tolv_sleep(1) function main() error('x') end return 1, 2, 3", &main, {1}},
+    {"endless recursion", "local function f() return 1 + f() end function main() f() end", &main, {}},
+    {"index past the end", "function main() tolv_inputArray_at(0) end", &other, {}},
     {"index past the end through pcall",
-     "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end", &C, {}},
+     "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end", &other, {}},
     {"negative index through nested pcall",
-     "function main() pcall(function() pcall(tolv_inputArray_at, -1) end) tolv_sleep(9) end", &C, {}},
+     "function main() pcall(function() pcall(tolv_inputArray_at, -1) end) tolv_sleep(9) end", &other, {}},
     {"erase past the end through pcall",
-     "function main() pcall(tolv_inputArray_erase, 0) tolv_sleep(9) end", &C, {}},
+     "function main() pcall(tolv_inputArray_erase, 0) tolv_sleep(9) end", &other, {}},
     {"index past the end inside a coroutine",
      "function main() coroutine.wrap(function() pcall(tolv_inputArray_at, 3) end)() tolv_sleep(9) end",
-     &C, {}},
-    {"index past the end in the chunk", "tolv_inputArray_at(0)", &C, {}},
+     &other, {}},
+    {"index past the end in the chunk", "tolv_inputArray_at(0)", &other, {}},
 };
 
 TEST_F(HostTest, FailuresEndInTheirBox) {
@@ -95,23 +99,31 @@ TEST_F(HostTest, FailuresEndInTheirBox) {
   }
 }
 
-TEST_F(HostTest, MissingScriptIsFailureA) {
+TEST_F(HostTest, MissingScriptIsALoadFailure) {
   runScriptHost("main.lua");
-  EXPECT_EQ(std::vector<std::u16string>{A}, doubleFailures);
+  EXPECT_EQ(std::vector<std::u16string>{load}, doubleFailures);
 }
 
 TEST_F(HostTest, MainIsCalledBackToBackUntilItFails) {
   runHost("local n = 0 function main() n = n + 1 if n == 100 then error('x') end tolv_sleep(1) end");
   EXPECT_EQ(99u, doubleSleeps.size());
-  EXPECT_EQ(std::vector<std::u16string>{B}, doubleFailures);
+  EXPECT_EQ(std::vector<std::u16string>{main}, doubleFailures);
 }
 
-TEST_F(HostTest, AllScriptFunctionsAreGlobals) {
-  std::string script = "local names = {";
-  for (const ScriptFunction& f : scriptFunctions) script += "'" + std::string(f.name) + "',";
-  script += "} for i, name in ipairs(names) do if type(_G[name]) == 'function' then tolv_sleep(i) end end";
-  runHost(script);
-  EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), doubleSleeps);
+// Exactly these globals begin with "tolv_", each a C function.
+TEST_F(HostTest, TheScriptFunctionsAreGlobals) {
+  runHost("local names = {} "
+          "for name, value in pairs(_G) do "
+          "  if name:sub(1, 5) == 'tolv_' and type(value) == 'function' and "
+          "     debug.getinfo(value, 'S').what == 'C' then names[#names + 1] = name end "
+          "end "
+          "table.sort(names) local f = io.open('names.txt', 'w') f:write(table.concat(names, ' ')) f:close()");
+  std::ifstream in("names.txt");
+  std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("tolv_disableIme tolv_enableIme tolv_getTime tolv_inputArray_at tolv_inputArray_erase "
+            "tolv_inputArray_size tolv_isImeEnabled tolv_sendScanCode tolv_sendUnicodeCharacter "
+            "tolv_sendVkCode tolv_sleep",
+            names);
 }
 
 // The standard libraries are open, io and os included.

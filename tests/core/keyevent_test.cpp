@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/keyevent.h"
+#include "capture/own_injection.h"
 
 namespace {
 

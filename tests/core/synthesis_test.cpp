@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include "synthesis/keyinput.h"
-#include "synthesis/synthesis.h"
+#include "capture/own_injection.h"
 #include "tests/core/fixture.h"
 
 namespace {
@@ -55,6 +53,7 @@ TEST_F(InjectionTest, EachCallSendsOneInputWithTheFlagRaised) {
     EXPECT_EQ(c.sent.wVk, doubleSentKeys[0].input.wVk);
     EXPECT_EQ(c.sent.wScan, doubleSentKeys[0].input.wScan);
     EXPECT_EQ(c.sent.dwFlags, doubleSentKeys[0].input.dwFlags);
+    EXPECT_EQ(ownInjectionMarker, doubleSentKeys[0].extraInfo);
     EXPECT_TRUE(doubleSentKeys[0].sendingInputRaised);
     EXPECT_FALSE(sendingInput.load());
   }
@@ -67,32 +66,6 @@ TEST(KeyInputEncoding, HookScanCodesRoundTrip) {
       const KeyInput in = encodeKeyInput(KeyInputKind::scanCode, scan | extended, false);
       EXPECT_EQ(scan, in.wScan);
       EXPECT_EQ(extended ? 0x9u : 0x8u, in.dwFlags);
-    }
-  }
-}
-
-// The six join the registration list in their places: eleven, in the order
-// scripts have always found them registered.
-TEST(ScriptFunctionList, ElevenInTheirPlaces) {
-  const ScriptFunction expected[] = {
-      {"tolv_getTime", nullptr},
-      {"tolv_sleep", nullptr},
-      {"tolv_inputArray_size", nullptr},
-      {"tolv_inputArray_at", nullptr},
-      {"tolv_inputArray_erase", nullptr},
-      {"tolv_sendVkCode", tolv_sendVkCode},
-      {"tolv_sendScanCode", tolv_sendScanCode},
-      {"tolv_sendUnicodeCharacter", tolv_sendUnicodeCharacter},
-      {"tolv_isImeEnabled", tolv_isImeEnabled},
-      {"tolv_enableIme", tolv_enableIme},
-      {"tolv_disableIme", tolv_disableIme},
-  };
-  static_assert(std::size(scriptFunctions) == std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_STREQ(expected[i].name, scriptFunctions[i].name);
-    if (expected[i].function) {
-      EXPECT_EQ(expected[i].function, scriptFunctions[i].function);
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "tests/doubles/platform_double.h"
 
-#include "synthesis/synthesis.h"
+#include "capture/own_injection.h"
 
 uint32_t doubleClock = 0;
 std::vector<uint32_t> doubleSleeps;
@@ -27,8 +27,8 @@ void platformSleep(uint32_t milliseconds) {
 
 void platformShowFailure(const char16_t* text) { doubleFailures.emplace_back(text); }
 
-void platformSendKeyInput(const KeyInput& input) {
-  doubleSentKeys.push_back({input, sendingInput.load()});
+void platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
+  doubleSentKeys.push_back({input, extraInfo, sendingInput.load()});
 }
 
 intptr_t platformImeControl(uint32_t request, intptr_t lParam) {

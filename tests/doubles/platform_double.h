@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 struct SentKey {
   KeyInput input;
+  uintptr_t extraInfo;
   bool sendingInputRaised;  // the flag as the system would have seen it
 };
 

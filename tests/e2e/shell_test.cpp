@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/texts.h"
 #include "app/tray.h"
 #include "app/window.h"
 #include "capture/hook.h"
@@ -37,11 +38,11 @@ std::wstring thrownBy(void (*operation)()) {
 TEST(MainWindow, FailuresAreThrownAsTexts) {
   creationRefusal = SetWindowsHookExW(WH_CBT, refuseCreation, NULL, GetCurrentThreadId());
   ASSERT_TRUE(creationRefusal);
-  EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowFailure));
+  EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowFailureText));
   UnhookWindowsHookEx(creationRefusal);
   EXPECT_EQ(mainWindow, nullptr);
 
-  EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowClassFailure));
+  EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowClassFailureText));
 
   UnregisterClassW(L"Tolvane", appInstance);
   EXPECT_EQ(thrownBy(createMainWindow), L"(nothing thrown)");

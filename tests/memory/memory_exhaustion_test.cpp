@@ -1,7 +1,7 @@
 // The script host running out of memory, under a process memory limit that
 // CTest sets with prlimit: the interpreter's allocator failing inside main
-// ends the script with failure text B, the queue failing to grow inputArray
-// with failure text C. Each case runs in a process of its own.
+// ends the script with the main failure's text, the queue failing to grow inputArray
+// with the other failure's text. Each case runs in a process of its own.
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,11 @@ class MemoryExhaustion : public ::testing::Test {
 };
 
 // The table's array part doubles until the allocator cannot give it room.
-TEST_F(MemoryExhaustion, InterpreterAllocatorFailingIsFailureB) {
+TEST_F(MemoryExhaustion, InterpreterAllocatorFailingIsAMainFailure) {
   writeScript("local t = {} "
               "function main() for i = #t + 1, #t + 65536 do t[i] = i end tolv_sleep(1) end");
   runScriptHost(script.c_str());
-  EXPECT_EQ(std::vector<std::u16string>{failureMain}, doubleFailures);
+  EXPECT_EQ(std::vector<std::u16string>{mainFailureText}, doubleFailures);
   // main ran many times over before the table could grow no more.
   EXPECT_LT(16u, doubleSleeps.size());
 }
@@ -53,7 +53,7 @@ TEST_F(MemoryExhaustion, InterpreterAllocatorFailingIsFailureB) {
 // A hook that never stops and a script that never erases: inputArray grows
 // until its storage cannot be had, the one allocation on this path. The
 // test's hook waits while the ring is full, so that every event arrives.
-TEST_F(MemoryExhaustion, InputArrayGrowthFailingIsFailureC) {
+TEST_F(MemoryExhaustion, InputArrayGrowthFailingIsAnOtherFailure) {
   writeScript("function main() tolv_inputArray_size() end");
   std::atomic<bool> hosting{true};
   std::thread hook([&] {
@@ -67,7 +67,7 @@ TEST_F(MemoryExhaustion, InputArrayGrowthFailingIsFailureC) {
   runScriptHost(script.c_str());
   hosting = false;
   hook.join();
-  EXPECT_EQ(std::vector<std::u16string>{failureOther}, doubleFailures);
+  EXPECT_EQ(std::vector<std::u16string>{otherFailureText}, doubleFailures);
   // The drain failed on a full array holding a good part of the limit.
   EXPECT_EQ(inputArray.capacity(), inputArray.size());
   EXPECT_LT(addressSpaceLimit() / 8, inputArray.size() * sizeof(KeyEvent));

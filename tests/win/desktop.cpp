@@ -10,13 +10,12 @@ extern "C" {
 #include <lauxlib.h>
 }
 
-#include "app/app.h"
+#include "capture/hook.h"
 #include "script/host.h"
 #include "tests/core/snippet.h"
 
-// The program's module handle, which WinMain stores in the program itself;
-// installKeyboardHook passes it to SetWindowsHookExW.
-HINSTANCE appInstance = GetModuleHandleW(NULL);
+// The test program holds the hook procedure, as tolvane.exe does.
+void installTestHook() { installKeyboardHook(GetModuleHandleW(NULL)); }
 
 namespace {
 

@@ -23,6 +23,9 @@ extern "C" {
 
 #include "capture/keyqueue.h"
 
+// installKeyboardHook with the test program's own module.
+void installTestHook();
+
 // One event as a low-level keyboard hook sees it.
 struct HookedKey {
   WPARAM message;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP

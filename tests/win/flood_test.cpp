@@ -9,6 +9,7 @@
 
 #include "capture/hook.h"
 #include "capture/keyevent.h"
+#include "capture/own_injection.h"
 #include "script/script_thread.h"
 #include "tests/win/desktop.h"
 #include "tests/win/sender.h"
@@ -54,7 +55,7 @@ TEST(FloodTest, NoKeyEscapesTheScriptAndEveryKeyArrivesOnceInOrder) {
   desk.focus();
   ASSERT_EQ(desk.window(), GetForegroundWindow());
   desk.installObserver();  // before the program's hook: sees only what it lets pass
-  desk.run(installKeyboardHook);
+  desk.run(installTestHook);
   ASSERT_NE(nullptr, keyboardHook);
 
   // The real script thread reads main.lua from the current folder.

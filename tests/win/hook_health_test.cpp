@@ -29,7 +29,7 @@ class HookHealthTest : public ::testing::Test {
   void SetUp() override {
     desk.focus();
     resetKeyQueue();
-    desk.run(installKeyboardHook);
+    desk.run(installTestHook);
   }
   void TearDown() override { desk.run(removeKeyboardHook); }
   void check() { desk.run(checkKeyboardHook); }

@@ -7,7 +7,7 @@
 
 #include "capture/hook.h"
 #include "capture/keyevent.h"
-#include "synthesis/synthesis.h"
+#include "capture/own_injection.h"
 #include "tests/win/desktop.h"
 #include "tests/win/desktop_suite.h"
 
@@ -66,7 +66,7 @@ bool isXtestRightCtrlQuirk(const EdgeCase& c, int64_t vkCode, int64_t scanCode) 
 class HookTest : public DesktopSuite {
  protected:
   void install() {
-    desk.run(installKeyboardHook);
+    desk.run(installTestHook);
     ASSERT_NE(nullptr, keyboardHook);
   }
   static void sendFromAnotherThread(const std::vector<Key>& keys) {
@@ -186,7 +186,7 @@ TEST_F(HookTest, ProcedureRecordsOnlyWhatItWithholds) {
 TEST_F(HookTest, InstallingTwiceInstallsOneHook) {
   install();
   const HHOOK first = keyboardHook;
-  desk.run(installKeyboardHook);
+  desk.run(installTestHook);
   EXPECT_EQ(first, keyboardHook);
   EXPECT_TRUE(conversionActive);
   desk.run(removeKeyboardHook);

@@ -7,7 +7,7 @@
 
 #include "capture/hook.h"
 #include "capture/keyevent.h"
-#include "synthesis/synthesis.h"
+#include "capture/own_injection.h"
 #include "tests/win/desktop.h"
 #include "tests/win/desktop_suite.h"
 
@@ -150,7 +150,7 @@ TEST_F(InjectionTest, EachCallEmitsOneEventAsThePartsTableGivesIt) {
 // The program's hook lets its own injections pass: the window receives them
 // as without the hook, and none comes back into the key event queue.
 TEST_F(InjectionTest, WithTheProgramsHookOwnInjectionsPassUnrecorded) {
-  desk.run(installKeyboardHook);
+  desk.run(installTestHook);
   ASSERT_NE(nullptr, keyboardHook);
   desk.installObserver();  // after the program's hook: runs first, sees all
   for (const InjectionCase& c : injectionCases) checkCase(c);
@@ -195,7 +195,7 @@ TEST_F(InjectionTest, WithTheProgramsHookOtherInjectionsAreRecordedAndWithheld) 
       {"another process", false, sendCFromAnotherProcess},
       {"another process while sending", true, sendCFromAnotherProcess},
   };
-  desk.run(installKeyboardHook);
+  desk.run(installTestHook);
   ASSERT_NE(nullptr, keyboardHook);
   for (const OtherSender& s : senders) {
     SCOPED_TRACE(s.label);

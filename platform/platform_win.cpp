@@ -3,8 +3,7 @@
 #include <windows.h>
 #include <imm.h>
 
-#include "app/platform.h"
-#include "capture/keyevent.h"
+#include "platform/platform.h"
 
 uint32_t platformTime() { return timeGetTime(); }
 
@@ -15,16 +14,14 @@ void platformShowFailure(const char16_t* text) {
   MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text), L"Tolvane", MB_OK);
 }
 
-// dwExtraInfo carries our marker, so that the hook passes this event and no
-// other one that reaches it while sendingInput is raised.
-void platformSendKeyInput(const KeyInput& key) {
+void platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   INPUT input = {};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = key.wVk;
   input.ki.wScan = key.wScan;
   input.ki.dwFlags = key.dwFlags;
   input.ki.time = 0;  // the system stamps the event
-  input.ki.dwExtraInfo = ownInjectionMarker;
+  input.ki.dwExtraInfo = extraInfo;
   SendInput(1, &input, sizeof input);  // returns after the hooks have run
 }
 

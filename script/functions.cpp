@@ -1,0 +1,98 @@
+#include "script/functions.h"
+
+#include <stdexcept>
+
+#include "capture/keyqueue.h"
+#include "platform/platform.h"
+#include "script/values.h"
+#include "synthesis/synthesis.h"
+
+namespace {
+
+int tolv_getTime(lua_State* L) {
+  pushScriptNumber(L, platformTime());  // unsigned, 0 to 2^32 - 1
+  return 1;
+}
+
+int tolv_sleep(lua_State* L) {
+  const int64_t milliseconds = scriptInteger(L, 1);
+  if (milliseconds > 0) platformSleep(static_cast<uint32_t>(milliseconds));  // low 32 bits
+  return 0;
+}
+
+int tolv_inputArray_size(lua_State* L) {
+  drainKeyEventRing();
+  pushScriptNumber(L, static_cast<int64_t>(inputArray.size()));
+  return 1;
+}
+
+// An index outside the array throws out_of_range, which ends the script with
+// the other failure's text.
+int tolv_inputArray_at(lua_State* L) {
+  drainKeyEventRing();
+  const uint64_t index = static_cast<uint64_t>(scriptInteger(L, 1));  // negative: huge
+  const KeyEvent& event = inputArray.at(index);
+  pushScriptNumber(L, event.vkCode);
+  pushScriptNumber(L, event.scanCode);
+  pushScriptBoolean(L, event.keyUp);
+  pushScriptNumber(L, event.time);
+  return 4;
+}
+
+int tolv_inputArray_erase(lua_State* L) {
+  drainKeyEventRing();
+  const uint64_t index = static_cast<uint64_t>(scriptInteger(L, 1));
+  if (index >= inputArray.size()) throw std::out_of_range("tolv_inputArray_erase");
+  inputArray.erase(inputArray.begin() + static_cast<std::ptrdiff_t>(index));
+  return 0;
+}
+
+int sendKeyFromScript(lua_State* L, KeyInputKind kind) {
+  sendKey(kind, scriptInteger(L, 1), scriptBoolean(L, 2));
+  return 0;
+}
+
+int tolv_sendVkCode(lua_State* L) { return sendKeyFromScript(L, KeyInputKind::virtualKey); }
+int tolv_sendScanCode(lua_State* L) { return sendKeyFromScript(L, KeyInputKind::scanCode); }
+int tolv_sendUnicodeCharacter(lua_State* L) { return sendKeyFromScript(L, KeyInputKind::unicode); }
+
+int tolv_isImeEnabled(lua_State* L) {
+  pushScriptBoolean(L, isImeOpen());
+  return 1;
+}
+
+int tolv_enableIme(lua_State*) {
+  setImeOpen(true);
+  return 0;
+}
+
+int tolv_disableIme(lua_State*) {
+  setImeOpen(false);
+  return 0;
+}
+
+struct ScriptFunction {
+  const char* name;
+  lua_CFunction function;
+};
+
+// The order in which the globals are set.
+const ScriptFunction scriptFunctions[] = {
+    {"tolv_getTime", tolv_getTime},
+    {"tolv_sleep", tolv_sleep},
+    {"tolv_inputArray_size", tolv_inputArray_size},
+    {"tolv_inputArray_at", tolv_inputArray_at},
+    {"tolv_inputArray_erase", tolv_inputArray_erase},
+    {"tolv_sendVkCode", tolv_sendVkCode},
+    {"tolv_sendScanCode", tolv_sendScanCode},
+    {"tolv_sendUnicodeCharacter", tolv_sendUnicodeCharacter},
+    {"tolv_isImeEnabled", tolv_isImeEnabled},
+    {"tolv_enableIme", tolv_enableIme},
+    {"tolv_disableIme", tolv_disableIme},
+};
+
+}  // namespace
+
+void registerScriptFunctions(lua_State* L) {
+  for (const ScriptFunction& f : scriptFunctions) lua_register(L, f.name, f.function);
+}
