@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/platform.h"
+
 KeyEventSlot keyEventRing[keyEventRingSize];
 std::atomic<uint32_t> ringWriteCount{0};
 std::atomic<uint32_t> ringWriteBegun{0};
 std::atomic<uint32_t> ringReadCount{0};
 std::vector<KeyEvent> inputArray;
+std::atomic<bool> inputWaiterWaiting{false};
 
 // Most records the array may hold: the limit of the container the script API
 // was first written against, or ours where that is smaller.
@@ -17,6 +20,12 @@ static const size_t inputArrayLimit =
 // Called by the hook for every withheld event: constant time, no allocation,
 // no wait. ringWriteBegun is raised before the slot is touched, so that a
 // reader that copied the slot meanwhile can tell (a seqlock's rule).
+//
+// The count's store and the waiter's flag are one half of a store-buffer
+// pair, the waiter's flag and its reading of the count the other: with both
+// sequentially consistent, either the hook sees the flag raised and wakes the
+// waiter, or the waiter sees the event before it blocks. Release and acquire
+// alone would let both miss. With no waiter the hook pays one load.
 void pushKeyEvent(KeyEvent event) {
   const uint32_t n = ringWriteCount.load(std::memory_order_relaxed);
   KeyEventSlot& slot = keyEventRing[n % keyEventRingSize];
@@ -26,7 +35,8 @@ void pushKeyEvent(KeyEvent event) {
   slot.scanCode.store(static_cast<uint32_t>(event.scanCode), std::memory_order_relaxed);
   slot.keyUp.store(static_cast<uint32_t>(event.keyUp), std::memory_order_relaxed);
   slot.time.store(static_cast<uint32_t>(event.time), std::memory_order_relaxed);
-  ringWriteCount.store(n + 1, std::memory_order_release);  // publishes the slot
+  ringWriteCount.store(n + 1, std::memory_order_seq_cst);  // publishes the slot
+  if (inputWaiterWaiting.load(std::memory_order_seq_cst)) platformWakeInputWaiter();
 }
 
 // Grows by half the capacity, as the script API has always grown the array.
@@ -62,4 +72,30 @@ void drainKeyEventRing() {
     ringReadCount.store(read + 1, std::memory_order_relaxed);
     if (begun - read <= keyEventRingSize) appendInputEvent(event);
   }
+}
+
+static bool ringHasEvents() {
+  return ringWriteCount.load(std::memory_order_seq_cst) != ringReadCount.load(std::memory_order_relaxed);
+}
+
+// The waiter announces itself, then looks at the ring once more before it
+// blocks, so that a push between its drain and its wait is never missed. A
+// wake-up for an event already drained (a stale one) costs one more turn of
+// the loop, which waits out what is left of the limit.
+bool waitForInputEvent(uint32_t limit) {
+  drainKeyEventRing();
+  const uint32_t began = platformTime();
+  while (inputArray.empty()) {
+    uint32_t left = platformWaitForever;
+    if (limit != platformWaitForever) {
+      const uint32_t waited = platformTime() - began;
+      if (waited >= limit) return false;
+      left = limit - waited;
+    }
+    inputWaiterWaiting.store(true, std::memory_order_seq_cst);
+    if (!ringHasEvents()) platformWaitForInput(left);
+    inputWaiterWaiting.store(false, std::memory_order_relaxed);
+    drainKeyEventRing();
+  }
+  return true;
 }

@@ -32,8 +32,16 @@ extern std::atomic<uint32_t> ringWriteCount;  // events written; main thread wri
 extern std::atomic<uint32_t> ringWriteBegun;  // events begun; main thread writes
 extern std::atomic<uint32_t> ringReadCount;   // slots taken; script thread writes
 extern std::vector<KeyEvent> inputArray;      // script thread only
+// Raised by the script thread while it waits for input; read by every push.
+extern std::atomic<bool> inputWaiterWaiting;
 
+// Main thread: the hook, and whatever else gives the script an event.
 void pushKeyEvent(KeyEvent event);
+// Script thread.
 void drainKeyEventRing();
+// Drains the ring; while inputArray is empty, waits for a push or until
+// limit milliseconds have passed (platformWaitForever: no limit), then drains
+// again. Says whether inputArray holds an event.
+bool waitForInputEvent(uint32_t limit);
 
 #endif

@@ -7,9 +7,10 @@
 --
 -- Your main.lua defines a global function `main`. Tolvane runs the file once,
 -- then calls `main()` again and again, as fast as it returns; a call that
--- raises an error ends the script. Pace `main` with `tolv_sleep(1)`.
+-- raises an error ends the script. Begin `main` with `tolv_waitInput()`,
+-- which sleeps until a key comes.
 --
--- How the functions read their arguments, all eleven alike:
+-- How the functions read their arguments, all twelve alike:
 -- * An integer is read as Lua 5.1's lua_tointeger reads it: a number is
 --   truncated toward zero (1.9 reads as 1, -1.9 as -1); a string that reads
 --   as a number counts as that number ("20", "0x41"); anything else (nil, a
@@ -87,3 +88,15 @@ function tolv_enableIme() end
 
 ---Closes the IME of the foreground window (direct input).
 function tolv_disableIme() end
+
+---Waits for the next captured key event. Events that arrived meanwhile are
+---moved into the input array first; when the array then holds an event, it
+---returns true at once. Otherwise the script sleeps, using no processor time,
+---until a key event is captured or `milliseconds` have passed, and returns
+---whether the array now holds an event: false only once the limit has passed.
+---Without an argument, or with nil, it waits without a limit. Any other value
+---is read as tolv_sleep reads it: 0, a negative number, false or a value that
+---is no number returns at once; only the low 32 bits count.
+---@param milliseconds? integer the longest wait; missing or nil for no limit
+---@return boolean arrived whether the input array holds an event
+function tolv_waitInput(milliseconds) end

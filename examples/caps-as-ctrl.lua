@@ -16,10 +16,10 @@ local remap = {
 }
 
 function main()
+  tolv_waitInput()  -- sleeps until a key comes
   while tolv_inputArray_size() > 0 do
     local _, scanCode, keyUp = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
     tolv_sendScanCode(remap[scanCode] or scanCode, keyUp)
   end
-  tolv_sleep(1)
 end

@@ -88,12 +88,14 @@ local function release(scanCode)
   end
 end
 
+-- Sleeps until a key comes, or, while a press waits for its partner, until
+-- its window closes.
 function main()
+  tolv_waitInput(pending and WINDOW + 1 - age(tolv_getTime(), pending.time))
   while tolv_inputArray_size() > 0 do
     local _, scanCode, keyUp, time = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
     if keyUp then release(scanCode) else press(scanCode, time) end
   end
   if pending and age(tolv_getTime(), pending.time) > WINDOW then flush() end
-  tolv_sleep(1)
 end

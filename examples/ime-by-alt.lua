@@ -46,10 +46,10 @@ local function release(scanCode)
 end
 
 function main()
+  tolv_waitInput()  -- sleeps until a key comes
   while tolv_inputArray_size() > 0 do
     local _, scanCode, keyUp = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
     if keyUp then release(scanCode) else press(scanCode) end
   end
-  tolv_sleep(1)
 end

@@ -7,10 +7,10 @@
 -- place, or nothing at all. The other examples start from here.
 
 function main()
+  tolv_waitInput()  -- sleeps until a key comes
   while tolv_inputArray_size() > 0 do
     local vkCode, scanCode, keyUp = tolv_inputArray_at(0)  -- index 0 is the oldest
     tolv_inputArray_erase(0)
     tolv_sendScanCode(scanCode, keyUp)
   end
-  tolv_sleep(1)  -- gives the processor back; a key may wait up to one timer tick
 end

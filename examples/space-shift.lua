@@ -36,10 +36,10 @@ local function key(scanCode, keyUp)
 end
 
 function main()
+  tolv_waitInput()  -- sleeps until a key comes
   while tolv_inputArray_size() > 0 do
     local _, scanCode, keyUp = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
     key(scanCode, keyUp)
   end
-  tolv_sleep(1)
 end

@@ -23,4 +23,12 @@ void platformShowFailure(const char16_t* text);  // message box captioned "Tolva
 void platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
 intptr_t platformImeControl(uint32_t request, intptr_t lParam);  // WM_IME_CONTROL to the foreground IME window
 
+// The script thread's wait for input: blocks until platformWakeInputWaiter
+// is called or milliseconds have passed (platformWaitForever: no limit). A
+// wake-up given while nobody waits is kept for the next wait (an auto-reset
+// event).
+constexpr uint32_t platformWaitForever = 0xFFFFFFFF;  // INFINITE
+void platformWaitForInput(uint32_t milliseconds);
+void platformWakeInputWaiter();
+
 #endif

@@ -25,6 +25,14 @@ void platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   SendInput(1, &input, sizeof input);  // returns after the hooks have run
 }
 
+// Auto-reset: SetEvent wakes one wait, or the next one when none is under
+// way; it never blocks, so the hook may call it. Vista has it.
+static const HANDLE inputEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+
+void platformWaitForInput(uint32_t milliseconds) { WaitForSingleObject(inputEvent, milliseconds); }
+
+void platformWakeInputWaiter() { SetEvent(inputEvent); }
+
 // Neither handle is tested: with no foreground window, or no IME window, the
 // message goes nowhere and SendMessageW returns 0.
 intptr_t platformImeControl(uint32_t request, intptr_t lParam) {

@@ -47,6 +47,19 @@ int tolv_inputArray_erase(lua_State* L) {
   return 0;
 }
 
+// No argument, or nil, waits without a limit; any other value is read as
+// tolv_sleep reads it, so that 0 or less, or what is not a number, does not
+// wait.
+int tolv_waitInput(lua_State* L) {
+  uint32_t limit = platformWaitForever;
+  if (!lua_isnoneornil(L, 1)) {
+    const int64_t milliseconds = scriptInteger(L, 1);
+    limit = milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0;  // low 32 bits
+  }
+  pushScriptBoolean(L, waitForInputEvent(limit));
+  return 1;
+}
+
 int sendKeyFromScript(lua_State* L, KeyInputKind kind) {
   sendKey(kind, scriptInteger(L, 1), scriptBoolean(L, 2));
   return 0;
@@ -89,6 +102,7 @@ const ScriptFunction scriptFunctions[] = {
     {"tolv_isImeEnabled", tolv_isImeEnabled},
     {"tolv_enableIme", tolv_enableIme},
     {"tolv_disableIme", tolv_disableIme},
+    {"tolv_waitInput", tolv_waitInput},
 };
 
 }  // namespace

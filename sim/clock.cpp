@@ -61,6 +61,16 @@ void sleepVirtualClock(uint64_t milliseconds) {
   deliverDueEvents();
 }
 
+void waitVirtualClock(uint32_t limit, bool forever) {
+  if (elapsed > sleepCutOff) throw SimRunOver{};
+  const bool eventLeft = nextEvent < timeline.size();
+  if (forever && !eventLeft) throw SimRunOver{};
+  uint64_t until = forever ? UINT64_MAX : elapsed + limit;
+  if (eventLeft && timeline[nextEvent].at < until) until = timeline[nextEvent].at;
+  elapsed = until;
+  deliverDueEvents();
+}
+
 void jumpVirtualClock(uint64_t end) {
   if (nextEvent < timeline.size()) elapsed = timeline[nextEvent].at;
   else if (elapsed < end) elapsed = end;

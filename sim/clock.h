@@ -28,6 +28,10 @@ void setVirtualImeOpen(bool open);
 
 // A sleep of the script: the clock advances and the events on the way fall due.
 void sleepVirtualClock(uint64_t milliseconds);
+// A wait for input: the clock moves on to the next event or to the end of the
+// limit, whichever comes first. Without a limit and with no event left, the
+// run is over (SimRunOver), as for a sleep past the end.
+void waitVirtualClock(uint32_t limit, bool forever);
 // A call of main that left the clock where it was: on to the next event, or
 // to end when none is left.
 void jumpVirtualClock(uint64_t end);

@@ -12,6 +12,12 @@ uint32_t platformTime() { return virtualReading(); }
 
 void platformSleep(uint32_t milliseconds) { sleepVirtualClock(milliseconds); }
 
+void platformWaitForInput(uint32_t milliseconds) {
+  waitVirtualClock(milliseconds, milliseconds == platformWaitForever);
+}
+
+void platformWakeInputWaiter() {}  // the waiter is this thread: the clock stood still for the push
+
 void platformShowFailure(const char16_t* text) {
   std::fflush(stdout);  // what the script did comes first
   std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);

@@ -71,12 +71,81 @@ TEST_F(ApiTest, EraseRemovesOneRecord) {
   EXPECT_EQ("2 2", run("return tolv_inputArray_size(), select(4, tolv_inputArray_at(0))"));
 }
 
+struct WaitCase {
+  const char* call;
+  std::vector<uint32_t> waits;  // the limit of each wait the script thread began
+  const char* result;
+  bool keyComes = false;  // the hook pushes a key during the wait
+};
+
+// Nothing comes: a wait lasts its limit, read as tolv_sleep reads its argument;
+// without one it would last for ever, so the double's hook brings a key.
+TEST_F(ApiTest, WaitInputReadsItsLimitAsSleepDoes) {
+  const WaitCase cases[] = {
+      {"tolv_waitInput(50)", {50}, "false"},
+      {"tolv_waitInput('20')", {20}, "false"},
+      {"tolv_waitInput(1.9)", {1}, "false"},
+      {"tolv_waitInput(2^32 + 5)", {5}, "false"},
+      {"tolv_waitInput(0)", {}, "false"},
+      {"tolv_waitInput(-5)", {}, "false"},
+      {"tolv_waitInput(0.9)", {}, "false"},
+      {"tolv_waitInput(false)", {}, "false"},
+      {"tolv_waitInput('abc')", {}, "false"},
+      {"tolv_waitInput(math.huge)", {}, "false"},
+      {"tolv_waitInput(2^32)", {}, "false"},
+      {"tolv_waitInput()", {0xFFFFFFFF}, "true", true},
+      {"tolv_waitInput(nil)", {0xFFFFFFFF}, "true", true},
+      {"tolv_waitInput(nil, 5)", {0xFFFFFFFF}, "true", true},
+  };
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(c.call);
+    resetKeyQueue();
+    resetPlatformDouble();
+    if (c.keyComes) doubleDuringWait = [] { pushKeyEvent(numberedEvent(1)); };
+    EXPECT_EQ(c.result, run(std::string("return ") + c.call));
+    EXPECT_EQ(c.waits, doubleWaits);
+  }
+}
+
+TEST_F(ApiTest, WaitInputReturnsAtOnceWhenAnEventWaits) {
+  pushKeyEvent(numberedEvent(0));  // in the ring
+  EXPECT_EQ("true 1", run("return tolv_waitInput(50), tolv_inputArray_size()"));
+  EXPECT_EQ("true 1", run("return tolv_waitInput(50), tolv_inputArray_size()"));  // in the array
+  EXPECT_TRUE(doubleWaits.empty());
+}
+
+// The hook's push during the wait wakes the waiter, and only then.
+TEST_F(ApiTest, WaitInputWakesOnAPush) {
+  pushKeyEvent(numberedEvent(0));
+  EXPECT_EQ(0u, doubleWakeUps);  // nobody waits: no wake-up
+  run("tolv_inputArray_erase(0)");
+  doubleDuringWait = [] {
+    EXPECT_TRUE(inputWaiterWaiting.load());
+    doubleClock += 7;
+    pushKeyEvent(numberedEvent(2));
+  };
+  EXPECT_EQ("true 2 7", run("return tolv_waitInput(60000), select(4, tolv_inputArray_at(0)), tolv_getTime()"));
+  EXPECT_EQ(std::vector<uint32_t>{60000}, doubleWaits);
+  EXPECT_EQ(1u, doubleWakeUps);
+  EXPECT_FALSE(inputWaiterWaiting.load());
+}
+
+// A wake-up with nothing new (one left from an event already taken) is
+// absorbed: the script thread waits again for what is left of the limit.
+TEST_F(ApiTest, WaitInputAbsorbsAStaleWakeUp) {
+  doubleDuringWait = [] {
+    doubleClock += doubleWaits.size() == 1 ? 10 : doubleWaits.back();
+  };
+  EXPECT_EQ("false 50", run("return tolv_waitInput(50), tolv_getTime()"));
+  EXPECT_EQ((std::vector<uint32_t>{50, 40}), doubleWaits);
+}
+
 // The functions that push nothing return no results to the script.
 TEST_F(ApiTest, ResultCounts) {
   pushKeyEvent(numberedEvent(0));
-  EXPECT_EQ("1 0 1 4 0", run("return select('#', tolv_getTime()), select('#', tolv_sleep(1)), "
-                             "select('#', tolv_inputArray_size()), select('#', tolv_inputArray_at(0)), "
-                             "select('#', tolv_inputArray_erase(0))"));
+  EXPECT_EQ("1 0 1 4 0 1", run("return select('#', tolv_getTime()), select('#', tolv_sleep(1)), "
+                               "select('#', tolv_inputArray_size()), select('#', tolv_inputArray_at(0)), "
+                               "select('#', tolv_inputArray_erase(0)), select('#', tolv_waitInput(0))"));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(HostTest, TheScriptFunctionsAreGlobals) {
   std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ("tolv_disableIme tolv_enableIme tolv_getTime tolv_inputArray_at tolv_inputArray_erase "
             "tolv_inputArray_size tolv_isImeEnabled tolv_sendScanCode tolv_sendUnicodeCharacter "
-            "tolv_sendVkCode tolv_sleep",
+            "tolv_sendVkCode tolv_sleep tolv_waitInput",
             names);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/doubles/platform_double.h"
 
+#include <stdexcept>
+
 #include "capture/own_injection.h"
 
 uint32_t doubleClock = 0;
@@ -8,6 +10,9 @@ std::vector<std::u16string> doubleFailures;
 std::vector<SentKey> doubleSentKeys;
 std::vector<ImeRequest> doubleImeRequests;
 intptr_t doubleImeAnswer = 0;
+std::vector<uint32_t> doubleWaits;
+uint32_t doubleWakeUps = 0;
+std::function<void()> doubleDuringWait;
 
 void resetPlatformDouble() {
   doubleClock = 0;
@@ -16,6 +21,9 @@ void resetPlatformDouble() {
   doubleSentKeys.clear();
   doubleImeRequests.clear();
   doubleImeAnswer = 0;
+  doubleWaits.clear();
+  doubleWakeUps = 0;
+  doubleDuringWait = nullptr;
 }
 
 uint32_t platformTime() { return doubleClock; }
@@ -35,3 +43,12 @@ intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
   doubleImeRequests.push_back({request, lParam});
   return doubleImeAnswer;
 }
+
+void platformWaitForInput(uint32_t milliseconds) {
+  doubleWaits.push_back(milliseconds);
+  if (doubleDuringWait) doubleDuringWait();
+  else if (milliseconds == platformWaitForever) throw std::logic_error("a wait without a limit, and nothing comes");
+  else doubleClock += milliseconds;
+}
+
+void platformWakeInputWaiter() { ++doubleWakeUps; }

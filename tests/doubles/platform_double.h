@@ -6,6 +6,7 @@
 // input and IME request.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ extern std::vector<std::u16string> doubleFailures;
 extern std::vector<SentKey> doubleSentKeys;
 extern std::vector<ImeRequest> doubleImeRequests;
 extern intptr_t doubleImeAnswer;  // what the IME window answers
+extern std::vector<uint32_t> doubleWaits;  // the limit of each wait for input
+extern uint32_t doubleWakeUps;             // calls of platformWakeInputWaiter
+// Runs inside each wait for input, in the part of the hook and of time: it
+// may push events and move doubleClock. Without it a wait lasts its whole
+// limit, and one without a limit is a fault of the test (logic_error).
+extern std::function<void()> doubleDuringWait;
 
 void resetPlatformDouble();
 
