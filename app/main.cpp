@@ -56,5 +56,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     showFailure(shellFailureText);
   }
   if (instanceMutex) ReleaseMutex(instanceMutex);
-  return 0;
+  // Returning would run the static destructors while the script thread may
+  // still be at work; ExitProcess ends that thread first.
+  ExitProcess(0);
 }

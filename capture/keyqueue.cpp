@@ -9,7 +9,7 @@ KeyEventSlot keyEventRing[keyEventRingSize];
 std::atomic<uint32_t> ringWriteCount{0};
 std::atomic<uint32_t> ringWriteBegun{0};
 std::atomic<uint32_t> ringReadCount{0};
-std::vector<KeyEvent> inputArray;
+std::vector<KeyEvent>& inputArray = *new std::vector<KeyEvent>;
 std::atomic<bool> inputWaiterWaiting{false};
 
 // Most records the array may hold: the limit of the container the script API

@@ -31,7 +31,9 @@ extern KeyEventSlot keyEventRing[keyEventRingSize];
 extern std::atomic<uint32_t> ringWriteCount;  // events written; main thread writes
 extern std::atomic<uint32_t> ringWriteBegun;  // events begun; main thread writes
 extern std::atomic<uint32_t> ringReadCount;   // slots taken; script thread writes
-extern std::vector<KeyEvent> inputArray;      // script thread only
+// Script thread only. Never destroyed: the process may end while the script
+// thread is still using it.
+extern std::vector<KeyEvent>& inputArray;
 // Raised by the script thread while it waits for input; read by every push.
 extern std::atomic<bool> inputWaiterWaiting;
 

@@ -31,7 +31,7 @@ function tolv_getTime() end
 ---0, a negative number, nil or a value that is no number returns at once
 ---without sleeping; fractions are cut off (0.9 does not sleep). While the
 ---script sleeps, captured keys wait in a ring of 16: a sleep during which
----16 or more key events arrive loses the oldest.
+---17 or more key events arrive loses the oldest.
 ---@param milliseconds integer
 function tolv_sleep(milliseconds) end
 
