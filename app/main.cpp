@@ -35,6 +35,7 @@ static void runShell() {
   startScriptThread();
   createMainWindow();
   installKeyboardHook(appInstance);  // conversion is active from here on
+  watchKeyboardInput(appInstance);
   startTrayIcon();
   SetTimer(mainWindow, HOOK_CHECK_TIMER, hookCheckPeriod, NULL);
   runMessageLoop();

@@ -28,6 +28,16 @@ static void registerMainWindowClass() {
   if (!RegisterClassExW(&windowClass)) throw windowClassFailureText;
 }
 
+// The shell's announcement also reaches a program running elevated. The
+// window's own filter came with Windows 7, so it is looked up; Vista has only
+// the process's, which lets the message through to every window.
+static void allowMessageFromLowerRights(UINT message) {
+  using WindowFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
+  const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx");
+  if (found) reinterpret_cast<WindowFilter>(reinterpret_cast<void*>(found))(mainWindow, message, MSGFLT_ALLOW, NULL);
+  else ChangeWindowMessageFilter(message, MSGFLT_ADD);
+}
+
 // Without the window there would be no tray icon and no way to end the
 // program, so its failures are thrown.
 void createMainWindow() {
@@ -36,8 +46,7 @@ void createMainWindow() {
   mainWindow = CreateWindowExW(0, L"Tolvane", L"Tolvane", WS_OVERLAPPEDWINDOW, 300, 300, 300, 300,
                                NULL, NULL, appInstance, NULL);
   if (!mainWindow) throw windowFailureText;
-  // The shell's announcement also reaches a program running elevated.
-  if (taskbarCreatedMessage) ChangeWindowMessageFilterEx(mainWindow, taskbarCreatedMessage, MSGFLT_ALLOW, NULL);
+  if (taskbarCreatedMessage) allowMessageFromLowerRights(taskbarCreatedMessage);
   ShowWindow(mainWindow, SW_SHOW);
   ShowWindow(mainWindow, SW_HIDE);
 }

@@ -16,8 +16,10 @@ void removeKeyboardHook();
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
 // The system removes, without notice, a hook that once took too long to
-// answer. Called every few seconds: when the system has seen input that the
-// hook has not, the hook is installed anew.
+// answer. watchKeyboardInput, once on the main thread, counts the keyboard's
+// raw input; checkKeyboardHook, every few seconds, installs the hook anew
+// when keys came and none reached it.
+void watchKeyboardInput(HINSTANCE module);
 void checkKeyboardHook();
 
 #endif

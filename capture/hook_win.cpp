@@ -7,11 +7,16 @@ HHOOK keyboardHook = NULL;
 bool conversionActive = false;
 static HINSTANCE hookModule = NULL;  // the module that holds keyboardHookProc
 
-// On GetTickCount's clock, as the hook's events and GetLastInputInfo are.
-static DWORD hookLastRan = 0;     // time of the last event the hook was handed
-static DWORD inputLastJudged = 0; // last input time that checkKeyboardHook judged
+// Keyboard events counted two ways, both on the main thread: those the hook
+// was handed, passed or withheld, and the keyboard's raw input. Only raw
+// input with no hook call to match it shows keys that bypassed the hook.
+static uint64_t hookKeyCount = 0;
+static uint64_t rawKeyCount = 0;
+static DWORD rawLastTime = 0;  // GetTickCount's clock
+static uint64_t hookAtLastCheck = 0;
+static uint64_t rawAtLastCheck = 0;
 
-// Input newer than this may still be waiting for its turn at the hook.
+// Raw input newer than this may still be waiting for its turn at the hook.
 constexpr DWORD hookAnswerSlack = 1000;
 
 // The system waits for this on every key event of the desktop: it only builds
@@ -19,11 +24,18 @@ constexpr DWORD hookAnswerSlack = 1000;
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  hookLastRan = key->time;  // for every event, passed ones included
+  ++hookKeyCount;  // for every event, passed ones included
   if (isOwnInjectionNow(key->flags, key->dwExtraInfo))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   pushKeyEvent(keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime()));
   return 1;  // withheld from later hooks and every application
+}
+
+// The counts start afresh with every installation: what came while the hook
+// was away is no evidence against the new one.
+static void startHookCounts() {
+  hookAtLastCheck = hookKeyCount;
+  rawAtLastCheck = rawKeyCount;
 }
 
 // A failed installation leaves keyboardHook empty and conversion shown as
@@ -31,6 +43,7 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 void installKeyboardHook(HINSTANCE module) {
   hookModule = module;
   if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
+  startHookCounts();
   conversionActive = true;
 }
 
@@ -41,8 +54,8 @@ void removeKeyboardHook() {
 }
 
 // The new hook goes in before the old one comes out, so that no key slips by
-// uncaptured meanwhile. Mouse input also counts as input the hook has not
-// seen; the reinstallation it then causes is harmless.
+// uncaptured meanwhile. It goes ahead of every hook installed after the old
+// one, which then no longer sees keys first: only evidence justifies that.
 static void reinstallKeyboardHook() {
   HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
   if (!fresh) return;  // the old handle stays; the next check tries again
@@ -50,12 +63,41 @@ static void reinstallKeyboardHook() {
   keyboardHook = fresh;
 }
 
+// WM_INPUT goes on to DefWindowProcW, which frees what the system kept for it.
+static LRESULT CALLBACK keyboardWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INPUT) {
+    ++rawKeyCount;
+    rawLastTime = static_cast<DWORD>(GetMessageTime());
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A message-only window of the calling thread receives the keyboard's raw
+// input, also while another program has the focus (RIDEV_INPUTSINK). Only the
+// keyboard is registered: the mouse says nothing about the keyboard hook.
+void watchKeyboardInput(HINSTANCE module) {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = keyboardWatchProc;
+  windowClass.hInstance = module;
+  windowClass.lpszClassName = L"TolvaneKeyboardWatch";
+  RegisterClassExW(&windowClass);
+  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, module, NULL);
+  RAWINPUTDEVICE keyboard = {0x01, 0x06, RIDEV_INPUTSINK, window};  // generic desktop, keyboard
+  RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
+}
+
+// Keys reached the system and none reached the hook since the last check:
+// the hook is gone. Keys that the hook did see show it alive, even when it
+// saw fewer than the raw input (a later hook may withhold some from us).
 void checkKeyboardHook() {
   if (!keyboardHook) return;  // paused: nothing to watch
-  LASTINPUTINFO input = {sizeof input, 0};
-  if (!GetLastInputInfo(&input)) return;
-  if (GetTickCount() - input.dwTime < hookAnswerSlack) return;  // judged next time
-  if (input.dwTime == inputLastJudged) return;
-  inputLastJudged = input.dwTime;
-  if (static_cast<LONG>(input.dwTime - hookLastRan) > 0) reinstallKeyboardHook();
+  if (rawKeyCount == rawAtLastCheck) {
+    hookAtLastCheck = hookKeyCount;
+    return;
+  }
+  if (GetTickCount() - rawLastTime < hookAnswerSlack) return;  // judged next time
+  const bool bypassed = hookKeyCount == hookAtLastCheck;
+  startHookCounts();
+  if (bypassed) reinstallKeyboardHook();
 }
