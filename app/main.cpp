@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/conversion.h"
 #include "app/texts.h"
 #include "app/tray.h"
 #include "app/window.h"
@@ -39,7 +40,7 @@ static void runShell() {
   startTrayIcon();
   SetTimer(mainWindow, HOOK_CHECK_TIMER, hookCheckPeriod, NULL);
   runMessageLoop();
-  removeKeyboardHook();
+  pauseConversion();  // for good: the process ends next
 }
 
 static void showFailure(const wchar_t* text) { MessageBoxW(NULL, text, programName, MB_OK); }

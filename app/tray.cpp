@@ -3,6 +3,7 @@
 #include "app/tray.h"
 
 #include "app/app.h"
+#include "app/conversion.h"
 #include "app/window.h"
 #include "capture/hook.h"
 #include "resources/resource.h"
@@ -67,7 +68,7 @@ void startTrayIcon() {
 // item ends it. The hook goes first, so that the box can be answered with the
 // keyboard.
 static void giveUpTrayIcon() {
-  removeKeyboardHook();
+  pauseConversion();
   MessageBoxW(NULL, trayIconFailureText, programName, MB_OK);
   DestroyWindow(mainWindow);
 }
@@ -107,9 +108,9 @@ static HMENU createTrayMenu() {
 
 static void toggleConversion() {
   if (conversionActive)
-    removeKeyboardHook();
+    pauseConversion();
   else
-    installKeyboardHook(appInstance);
+    resumeConversion();
   updateTrayIcon();
 }
 

@@ -3,6 +3,7 @@
 #include "app/window.h"
 
 #include "app/app.h"
+#include "app/conversion.h"
 #include "app/texts.h"
 #include "app/tray.h"
 #include "capture/hook.h"
@@ -49,6 +50,7 @@ void createMainWindow() {
   if (taskbarCreatedMessage) allowMessageFromLowerRights(taskbarCreatedMessage);
   ShowWindow(mainWindow, SW_SHOW);
   ShowWindow(mainWindow, SW_HIDE);
+  startSessionWatch();
 }
 
 static void onDestroy() {
@@ -80,6 +82,9 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return 0;  // only the exit item ends the program
     case WM_TIMER:
       onTimer(wParam);
+      return 0;
+    case WM_WTSSESSION_CHANGE:
+      onSessionChange(wParam);
       return 0;
     case TRAY_CALLBACK_MESSAGE:
       onTrayCallback(lParam);

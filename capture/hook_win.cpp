@@ -16,6 +16,11 @@ static DWORD rawLastTime = 0;  // GetTickCount's clock
 static uint64_t hookAtLastCheck = 0;
 static uint64_t rawAtLastCheck = 0;
 
+// The keys the hook withheld as pressed and has not yet seen released, by
+// virtual key, each with the scan code it came with. Main thread only.
+static bool withheldDown[256];
+static uint32_t withheldScan[256];
+
 // Raw input newer than this may still be waiting for its turn at the hook.
 constexpr DWORD hookAnswerSlack = 1000;
 
@@ -27,7 +32,10 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   ++hookKeyCount;  // for every event, passed ones included
   if (isOwnInjectionNow(key->flags, key->dwExtraInfo))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
-  pushKeyEvent(keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime()));
+  const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
+  withheldDown[key->vkCode & 0xFF] = !event.keyUp;
+  withheldScan[key->vkCode & 0xFF] = static_cast<uint32_t>(event.scanCode);
+  pushKeyEvent(event);
   return 1;  // withheld from later hooks and every application
 }
 
@@ -38,12 +46,26 @@ static void startHookCounts() {
   rawAtLastCheck = rawKeyCount;
 }
 
+// Capture resumes after a gap in which releases may have been missed: the
+// script is told of the release of every key it last saw pressed, so that
+// what it believes matches the keyboard. A key that is really still held
+// comes back with the keyboard's repeat.
+static void releaseWithheldKeys() {
+  const uint32_t now = timeGetTime();
+  for (uint32_t vk = 0; vk < 256; ++vk) {
+    if (!withheldDown[vk]) continue;
+    withheldDown[vk] = false;
+    pushKeyEvent(KeyEvent{vk, withheldScan[vk], 1, now});
+  }
+}
+
 // A failed installation leaves keyboardHook empty and conversion shown as
 // active; pausing and resuming tries again.
 void installKeyboardHook(HINSTANCE module) {
   hookModule = module;
   if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
   startHookCounts();
+  releaseWithheldKeys();
   conversionActive = true;
 }
 
@@ -61,6 +83,7 @@ static void reinstallKeyboardHook() {
   if (!fresh) return;  // the old handle stays; the next check tries again
   UnhookWindowsHookEx(keyboardHook);
   keyboardHook = fresh;
+  releaseWithheldKeys();
 }
 
 // WM_INPUT goes on to DefWindowProcW, which frees what the system kept for it.

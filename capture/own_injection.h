@@ -21,7 +21,12 @@ constexpr uint32_t hookFlagInjected = 0x10;  // LLKHF_INJECTED
 extern std::atomic<bool> sendingInput;
 
 // Sends one keyboard input as the program's own: the hook lets it pass.
-void sendOwnKeyInput(const KeyInput& input);
+// False when the system refused it.
+bool sendOwnKeyInput(const KeyInput& input);
+
+// Sends one keyboard input, marked, while no hook of the program is
+// installed: the flag is left alone, as it belongs to the script thread.
+bool sendMarkedKeyInput(const KeyInput& input);
 
 // The hook's decision, a pure function of what it sees.
 inline bool isOwnInjection(bool sending, uint32_t flags, uintptr_t extraInfo) {

@@ -19,8 +19,9 @@ uint32_t platformTime();                         // timeGetTime: ms, wraps at 2^
 void platformSleep(uint32_t milliseconds);       // Sleep
 void platformShowFailure(const char16_t* text);  // message box captioned "Tolvane", OK only
 // SendInput of one keyboard INPUT, extraInfo in its dwExtraInfo; returns
-// after the system has run the low-level hooks for it.
-void platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
+// after the system has run the low-level hooks for it, false when the system
+// refused it (on the secure desktop, say).
+bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
 intptr_t platformImeControl(uint32_t request, intptr_t lParam);  // WM_IME_CONTROL to the foreground IME window
 
 // The script thread's wait for input: blocks until platformWakeInputWaiter

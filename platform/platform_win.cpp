@@ -14,7 +14,7 @@ void platformShowFailure(const char16_t* text) {
   MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text), L"Tolvane", MB_OK);
 }
 
-void platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
+bool platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   INPUT input = {};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = key.wVk;
@@ -22,7 +22,7 @@ void platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   input.ki.dwFlags = key.dwFlags;
   input.ki.time = 0;  // the system stamps the event
   input.ki.dwExtraInfo = extraInfo;
-  SendInput(1, &input, sizeof input);  // returns after the hooks have run
+  return SendInput(1, &input, sizeof input) == 1;  // returns after the hooks have run
 }
 
 // Auto-reset: SetEvent wakes one wait, or the next one when none is under

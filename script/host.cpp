@@ -7,8 +7,10 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "capture/own_injection.h"
 #include "platform/platform.h"
 #include "script/functions.h"
+#include "synthesis/held_keys.h"
 
 const char16_t* scriptFailureText(ScriptFailure failure) {
   switch (failure) {
@@ -76,8 +78,13 @@ ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)()
   return ScriptFailure::other;
 }
 
-// The user sees only the fixed texts, never the interpreter's message.
+void releaseKeysOfEndedScript() { releaseHeldKeys(sendOwnKeyInput); }
+
+// The user sees only the fixed texts, never the interpreter's message. The
+// box waits for the user; no key of the script's may stay down meanwhile.
 void runScriptHost(const char* fileName) {
   lua_State* L = newScriptState();  // never closed: abandoned after the failure
-  platformShowFailure(scriptFailureText(runScript(L, fileName)));
+  const ScriptFailure failure = runScript(L, fileName);
+  releaseKeysOfEndedScript();
+  platformShowFailure(scriptFailureText(failure));
 }

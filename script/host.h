@@ -42,8 +42,12 @@ ScriptFailure callScriptMain(lua_State* L);
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
                         std::string* detail = nullptr);
 
-// The program's script thread: a state that is never closed, the run, and
-// the failure's box. Returns after the box.
+// After a failure: the keys the script left down are released, as the
+// program's own injections, before anything else can happen.
+void releaseKeysOfEndedScript();
+
+// The program's script thread: a state that is never closed, the run, the
+// releases and the failure's box. Returns after the box.
 void runScriptHost(const char* fileName);
 
 #endif

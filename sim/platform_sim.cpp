@@ -23,8 +23,9 @@ void platformShowFailure(const char16_t* text) {
   std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);
 }
 
-void platformSendKeyInput(const KeyInput& input, uintptr_t) {
+bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
   std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
+  return true;
 }
 
 // IMC_SETOPENSTATUS opens (1) or closes (0) the IME; the query answers with

@@ -7,6 +7,7 @@
 uint32_t doubleClock = 0;
 std::vector<uint32_t> doubleSleeps;
 std::vector<std::u16string> doubleFailures;
+std::vector<size_t> doubleKeysSentBeforeFailure;
 std::vector<SentKey> doubleSentKeys;
 std::vector<ImeRequest> doubleImeRequests;
 intptr_t doubleImeAnswer = 0;
@@ -24,18 +25,26 @@ void resetPlatformDouble() {
   doubleWaits.clear();
   doubleWakeUps = 0;
   doubleDuringWait = nullptr;
+  doubleKeysSentBeforeFailure.clear();
 }
 
 uint32_t platformTime() { return doubleClock; }
 
 void platformSleep(uint32_t milliseconds) {
+  doubleSendRefused = false;
   doubleSleeps.push_back(milliseconds);
   doubleClock += milliseconds;
 }
 
-void platformShowFailure(const char16_t* text) { doubleFailures.emplace_back(text); }
+void platformShowFailure(const char16_t* text) {
+  doubleFailures.emplace_back(text);
+  doubleKeysSentBeforeFailure.push_back(doubleSentKeys.size());
+}
 
-void platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
+bool doubleSendRefused = false;
+
+bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
+  if (doubleSendRefused) return false;
   doubleSentKeys.push_back({input, extraInfo, sendingInput.load()});
 }
 
@@ -49,6 +58,7 @@ void platformWaitForInput(uint32_t milliseconds) {
   if (doubleDuringWait) doubleDuringWait();
   else if (milliseconds == platformWaitForever) throw std::logic_error("a wait without a limit, and nothing comes");
   else doubleClock += milliseconds;
+  return true;
 }
 
 void platformWakeInputWaiter() { ++doubleWakeUps; }

@@ -26,7 +26,9 @@ struct ImeRequest {
 extern uint32_t doubleClock;
 extern std::vector<uint32_t> doubleSleeps;
 extern std::vector<std::u16string> doubleFailures;
+extern std::vector<size_t> doubleKeysSentBeforeFailure;  // doubleSentKeys.size() at each failure box
 extern std::vector<SentKey> doubleSentKeys;
+extern bool doubleSendRefused;  // the system refuses every input, and none is recorded
 extern std::vector<ImeRequest> doubleImeRequests;
 extern intptr_t doubleImeAnswer;  // what the IME window answers
 extern std::vector<uint32_t> doubleWaits;  // the limit of each wait for input

@@ -12,7 +12,7 @@ grep -q 'file format pei-x86-64' <<<"$headers" || fail "not a PE image for x86-6
 grep -Eq '^Magic[[:space:]]+020b' <<<"$headers" || fail "not PE32+"
 grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not of the GUI subsystem"
 
-system='^(kernel32|user32|gdi32|shell32|imm32|winmm|advapi32|ole32|comctl32|msvcrt)\.dll$'
+system='^(kernel32|user32|gdi32|shell32|imm32|winmm|wtsapi32|advapi32|ole32|comctl32|msvcrt)\.dll$'
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 [ -n "$dlls" ] || fail "no import table read"
 while read -r dll; do

@@ -67,7 +67,7 @@ void platformWakeInputWaiter() {
 
 void platformSleep(uint32_t) {}
 void platformShowFailure(const char16_t*) {}
-void platformSendKeyInput(const KeyInput&, uintptr_t) {}
+bool platformSendKeyInput(const KeyInput&, uintptr_t) { return true; }
 intptr_t platformImeControl(uint32_t, intptr_t) { return 0; }
 
 TEST(WakeUp, NoneIsLostForIsolatedEvents) {
