@@ -26,12 +26,12 @@ void resetPlatformDouble() {
   doubleWakeUps = 0;
   doubleDuringWait = nullptr;
   doubleKeysSentBeforeFailure.clear();
+  doubleSendRefused = false;
 }
 
 uint32_t platformTime() { return doubleClock; }
 
 void platformSleep(uint32_t milliseconds) {
-  doubleSendRefused = false;
   doubleSleeps.push_back(milliseconds);
   doubleClock += milliseconds;
 }
@@ -46,6 +46,7 @@ bool doubleSendRefused = false;
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
   if (doubleSendRefused) return false;
   doubleSentKeys.push_back({input, extraInfo, sendingInput.load()});
+  return true;
 }
 
 intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
@@ -58,7 +59,6 @@ void platformWaitForInput(uint32_t milliseconds) {
   if (doubleDuringWait) doubleDuringWait();
   else if (milliseconds == platformWaitForever) throw std::logic_error("a wait without a limit, and nothing comes");
   else doubleClock += milliseconds;
-  return true;
 }
 
 void platformWakeInputWaiter() { ++doubleWakeUps; }
