@@ -10,7 +10,7 @@
 -- raises an error ends the script. Begin `main` with `tolv_waitInput()`,
 -- which sleeps until a key comes.
 --
--- How the functions read their arguments, all twelve alike:
+-- How the functions read their arguments, all alike:
 -- * An integer is read as Lua 5.1's lua_tointeger reads it: a number is
 --   truncated toward zero (1.9 reads as 1, -1.9 as -1); a string that reads
 --   as a number counts as that number ("20", "0x41"); anything else (nil, a
