@@ -1,0 +1,31 @@
+# Prints the targets of one build preset of CMakePresets.json, one a line,
+# nothing when it builds the default targets; fails for a name that is no
+# build preset. scripts/build builds in a folder of its own choosing, where
+# `cmake --build --preset` cannot go, and takes the targets from here:
+#   cmake -DPRESET=tsan -P cmake/preset-targets.cmake
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json" presets)
+string(JSON count LENGTH "${presets}" buildPresets)
+math(EXPR last "${count} - 1")
+set(names "")
+foreach(i RANGE ${last})
+  string(JSON name GET "${presets}" buildPresets ${i} name)
+  list(APPEND names "${name}")
+  if(name STREQUAL PRESET)
+    string(JSON type ERROR_VARIABLE none TYPE "${presets}" buildPresets ${i} targets)
+    if(type STREQUAL "STRING")
+      string(JSON target GET "${presets}" buildPresets ${i} targets)
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${target}")
+    elseif(type STREQUAL "ARRAY")
+      string(JSON targets LENGTH "${presets}" buildPresets ${i} targets)
+      set(j 0)
+      while(j LESS targets)
+        string(JSON target GET "${presets}" buildPresets ${i} targets ${j})
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${target}")
+        math(EXPR j "${j} + 1")
+      endwhile()
+    endif()
+    return()
+  endif()
+endforeach()
+string(REPLACE ";" "|" names "${names}")
+message(FATAL_ERROR "no build preset \"${PRESET}\": ${names}")
