@@ -3,19 +3,37 @@
 # can add a file of its own:
 #   install(FILES guide.txt DESTINATION . COMPONENT release)
 # Every build lays it out in release/tolvane-<version>/ under the build folder
-# and packs it into release/tolvane-<version>.zip beside it.
+# and has CPack pack the same component into release/tolvane-<version>.zip
+# beside it, the folder its one top-level entry.
 
 install(TARGETS tolvane RUNTIME DESTINATION . COMPONENT release)
 install(FILES "${CMAKE_SOURCE_DIR}/examples/pass-through.lua" DESTINATION . RENAME main.lua COMPONENT release)
 
 set(tolvane_release_name "tolvane-${PROJECT_VERSION}")
 set(tolvane_release_dir "${CMAKE_BINARY_DIR}/release/${tolvane_release_name}")
-file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
+
+# CPack installs the component in a staging folder of its own, stripped as
+# the folder is, and writes the zip where the folder is.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tolvane)
+set(CPACK_PACKAGE_VENDOR Tolvane)
+set(CPACK_PACKAGE_FILE_NAME "${tolvane_release_name}")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tolvane;release;/")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/cpack")
+set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/release")
+include(CPack)
+
 add_custom_target(release ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${tolvane_release_dir}" "${tolvane_release_dir}.zip"
   COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --component release --strip --prefix "${tolvane_release_dir}"
-  COMMAND "${CMAKE_COMMAND}" -E tar cf "${tolvane_release_name}.zip" --format=zip "${tolvane_release_name}"
-  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/release"
-  COMMENT "Laying out the release in ${tolvane_release_dir}"
+  COMMAND "${CMAKE_CPACK_COMMAND}" --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake"
+  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+  COMMENT "Laying out the release in ${tolvane_release_dir} and packing it"
   VERBATIM)
 add_dependencies(release tolvane)
+
+# The zip holds what the folder holds, file for file.
+add_test(NAME release_zip
+  COMMAND "${CMAKE_COMMAND}" -DZIP=${tolvane_release_dir}.zip -DFOLDER=${tolvane_release_dir}
+          -DWORK=${CMAKE_BINARY_DIR}/release-zip-test -P "${CMAKE_CURRENT_LIST_DIR}/check-release.cmake")
