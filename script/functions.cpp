@@ -1,6 +1,7 @@
 #include "script/functions.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
@@ -27,11 +28,19 @@ int tolv_inputArray_size(lua_State* L) {
 }
 
 // An index outside the array throws out_of_range, which ends the script with
-// the other failure's text.
+// the other failure's text; its message speaks in the script's terms.
+[[noreturn]] void throwOutsideArray(const char* function, int64_t index) {
+  throw std::out_of_range(std::string(function) + ": index " + std::to_string(index) +
+                          " is outside the input array (size " + std::to_string(inputArray.size()) + ")");
+}
+
 int tolv_inputArray_at(lua_State* L) {
   drainKeyEventRing();
-  const uint64_t index = static_cast<uint64_t>(scriptInteger(L, 1));  // negative: huge
-  const KeyEvent& event = inputArray.at(index);
+  const int64_t given = scriptInteger(L, 1);
+  const uint64_t index = static_cast<uint64_t>(given);  // negative: huge
+  if (index >= inputArray.size()) throwOutsideArray("tolv_inputArray_at", given);
+  const KeyEvent& event = inputArray[index];
+
   pushScriptNumber(L, event.vkCode);
   pushScriptNumber(L, event.scanCode);
   pushScriptBoolean(L, event.keyUp);
@@ -41,8 +50,9 @@ int tolv_inputArray_at(lua_State* L) {
 
 int tolv_inputArray_erase(lua_State* L) {
   drainKeyEventRing();
-  const uint64_t index = static_cast<uint64_t>(scriptInteger(L, 1));
-  if (index >= inputArray.size()) throw std::out_of_range("tolv_inputArray_erase");
+  const int64_t given = scriptInteger(L, 1);
+  const uint64_t index = static_cast<uint64_t>(given);
+  if (index >= inputArray.size()) throwOutsideArray("tolv_inputArray_erase", given);
   inputArray.erase(inputArray.begin() + static_cast<std::ptrdiff_t>(index));
   return 0;
 }

@@ -32,6 +32,16 @@ void deliver(const TimelineEvent& event) {
   }
 }
 
+uint64_t tickMicroseconds = 0;
+
+// The clock's reading at the first tick at or after a time: whole
+// milliseconds, cut off as the system's timer reads a tick between two.
+uint64_t tickAtOrAfter(uint64_t at) {
+  if (tickMicroseconds == 0) return at;
+  const uint64_t ticks = (at * 1000 + tickMicroseconds - 1) / tickMicroseconds;
+  return ticks * tickMicroseconds / 1000;
+}
+
 void deliverDueEvents() {
   while (nextEvent < timeline.size() && timeline[nextEvent].at <= elapsed) deliver(timeline[nextEvent++]);
 }
@@ -50,6 +60,8 @@ void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start)
 
 void setSleepCutOff(uint64_t at) { sleepCutOff = at; }
 
+void setVirtualTick(uint64_t microseconds) { tickMicroseconds = microseconds; }
+
 uint64_t virtualElapsed() { return elapsed; }
 uint32_t virtualReading() { return readingAt(elapsed); }
 bool virtualImeOpen() { return imeOpen; }
@@ -57,7 +69,7 @@ void setVirtualImeOpen(bool open) { imeOpen = open; }
 
 void sleepVirtualClock(uint64_t milliseconds) {
   if (elapsed > sleepCutOff) throw SimRunOver{};
-  elapsed += milliseconds;
+  elapsed = tickAtOrAfter(elapsed + milliseconds);
   deliverDueEvents();
 }
 
@@ -65,14 +77,15 @@ void waitVirtualClock(uint32_t limit, bool forever) {
   if (elapsed > sleepCutOff) throw SimRunOver{};
   const bool eventLeft = nextEvent < timeline.size();
   if (forever && !eventLeft) throw SimRunOver{};
-  uint64_t until = forever ? UINT64_MAX : elapsed + limit;
+  uint64_t until = forever ? UINT64_MAX : tickAtOrAfter(elapsed + limit);
   if (eventLeft && timeline[nextEvent].at < until) until = timeline[nextEvent].at;
   elapsed = until;
   deliverDueEvents();
 }
 
-void jumpVirtualClock(uint64_t end) {
-  if (nextEvent < timeline.size()) elapsed = timeline[nextEvent].at;
-  else if (elapsed < end) elapsed = end;
+void stepVirtualClock() {
+  uint64_t until = elapsed + 1;
+  if (nextEvent < timeline.size() && timeline[nextEvent].at < until) until = timeline[nextEvent].at;
+  elapsed = until;
   deliverDueEvents();
 }

@@ -26,14 +26,19 @@ uint32_t virtualReading();  // what the system's timer would read: start + elaps
 bool virtualImeOpen();      // the foreground IME, as the timeline and the script left it
 void setVirtualImeOpen(bool open);
 
-// A sleep of the script: the clock advances and the events on the way fall due.
+// The system timer's period, in microseconds (0: none, every millisecond
+// counts): ticks fall at whole multiples of it from the start of the run.
+void setVirtualTick(uint64_t microseconds);
+
+// A sleep of the script: the clock advances to the first tick at or after
+// the sleep's end, and the events on the way fall due.
 void sleepVirtualClock(uint64_t milliseconds);
-// A wait for input: the clock moves on to the next event or to the end of the
-// limit, whichever comes first. Without a limit and with no event left, the
-// run is over (SimRunOver), as for a sleep past the end.
+// A wait for input: the clock moves on to the next event or to the first tick
+// at or after the end of the limit, whichever comes first. Without a limit and
+// with no event left, the run is over (SimRunOver), as for a sleep past the end.
 void waitVirtualClock(uint32_t limit, bool forever);
-// A call of main that left the clock where it was: on to the next event, or
-// to end when none is left.
-void jumpVirtualClock(uint64_t end);
+// A call of main that left the clock where it was, as a script that spins
+// sees the timer: 1 ms on, or to the next event when that is sooner.
+void stepVirtualClock();
 
 #endif

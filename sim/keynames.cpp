@@ -3,7 +3,8 @@
 // Set 1 scan codes of a Japanese 106/109 keyboard and the virtual keys that
 // the Japanese layout gives them. The Caps Lock key is one key with two
 // virtual keys: 英数 (0xF0) alone and Caps Lock (0x14) with Shift; scripts
-// that remap it should look at its scan code, 0x3A.
+// that remap it should look at its scan code, 0x3A. Pause and Num Lock share
+// the scan code 0x45, Num Lock with the extended flag.
 const KeyName keyNames[] = {
     {"a", 0x41, 0x1E}, {"b", 0x42, 0x30}, {"c", 0x43, 0x2E}, {"d", 0x44, 0x20},
     {"e", 0x45, 0x12}, {"f", 0x46, 0x21}, {"g", 0x47, 0x22}, {"h", 0x48, 0x23},
@@ -38,6 +39,18 @@ const KeyName keyNames[] = {
     {"capslock", 0x14, 0x3A}, {"eisu", 0xF0, 0x3A},
     {"muhenkan", 0x1D, 0x7B}, {"henkan", 0x1C, 0x79},
     {"kana", 0xF2, 0x70}, {"zenkaku", 0xF3, 0x29},
+    {"apps", 0x5D, 0xE05D}, {"printscreen", 0x2C, 0xE037},
+    {"scrolllock", 0x91, 0x46}, {"pause", 0x13, 0x45}, {"numlock", 0x90, 0xE045},
+    // The numeric keypad with Num Lock on; off, its keys give the virtual keys
+    // of the arrows and the editing keys, with their scan codes unchanged.
+    {"num0", 0x60, 0x52}, {"num1", 0x61, 0x4F}, {"num2", 0x62, 0x50}, {"num3", 0x63, 0x51},
+    {"num4", 0x64, 0x4B}, {"num5", 0x65, 0x4C}, {"num6", 0x66, 0x4D}, {"num7", 0x67, 0x47},
+    {"num8", 0x68, 0x48}, {"num9", 0x69, 0x49},
+    {"nummultiply", 0x6A, 0x37}, {"numadd", 0x6B, 0x4E}, {"numsubtract", 0x6D, 0x4A},
+    {"numdecimal", 0x6E, 0x53}, {"numdivide", 0x6F, 0xE035}, {"numenter", 0x0D, 0xE01C},
+    {"volumemute", 0xAD, 0xE020}, {"volumedown", 0xAE, 0xE02E}, {"volumeup", 0xAF, 0xE030},
+    {"nexttrack", 0xB0, 0xE019}, {"prevtrack", 0xB1, 0xE010}, {"mediastop", 0xB2, 0xE024},
+    {"playpause", 0xB3, 0xE022},
 };
 
 const size_t keyNameCount = sizeof keyNames / sizeof keyNames[0];

@@ -14,6 +14,7 @@ struct SimOptions {
   bool fromFile = false;
   uint32_t start = 0;    // the clock's first reading
   uint32_t tail = 1000;  // how long the run goes on after the last event
+  uint64_t tickMicroseconds = 0;  // the system timer's period; 0: every millisecond
   bool luaErrors = false;  // also print the interpreter's message of a failure
   bool help = false;
 };

@@ -124,10 +124,80 @@ bool addToken(Timeline& timeline, const Token& token, uint64_t& now) {
   return fail(timeline, token, "not d:KEY, u:KEY, t:MS, ime:on or ime:off");
 }
 
+// The key that the keyboard repeats now, if any: the one pressed last by r:.
+struct Repeating {
+  bool active = false;
+  TimelineEvent press;  // what each repeat hands the hook
+  uint64_t next = 0;    // when the next repeat falls due
+  uint64_t every = 0;
+  Token token;  // the r: that began it, named when there are too many
+  size_t count = 0;  // repeats so far in the timeline, all keys
+};
+
+// The repeats due before a token at now, in order of time.
+bool addRepeatsBefore(Timeline& timeline, Repeating& repeating, uint64_t now) {
+  if (!repeating.active) return true;
+  for (; repeating.next < now; repeating.next += repeating.every) {
+    if (++repeating.count > timelineMaxRepeats)
+      return fail(timeline, repeating.token,
+                  "the keys repeat more than " + std::to_string(timelineMaxRepeats) + " times in the timeline");
+    TimelineEvent repeat = repeating.press;
+    repeat.at = repeating.next;
+    timeline.events.push_back(repeat);
+  }
+  return true;
+}
+
+// A press of any key ends the repeating, and so does the release of the
+// repeating key itself.
+void endRepeating(Repeating& repeating, std::string_view text) {
+  if (!repeating.active) return;
+  if (startsWith(text, "d:") || startsWith(text, "r:")) {
+    repeating.active = false;
+  } else if (startsWith(text, "u:")) {
+    const KeyReading key = readKey(text.substr(2));
+    const TimelineEvent& press = repeating.press;
+    if (key.ok && key.vkCode == press.vkCode && key.hookScan == (press.scanCode | (press.extended ? 0xE000u : 0u)))
+      repeating.active = false;
+  }
+}
+
+// r:KEY or r:KEY:DELAY:EVERY: the press, and the key repeating from then on.
+bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repeating& repeating) {
+  std::string_view key = token.text.substr(2);
+  int64_t delay = timelineRepeatDelay, every = timelineRepeatEvery;
+  if (!readKey(key).ok) {
+    const size_t last = key.rfind(':');
+    const size_t before = last == std::string_view::npos || last == 0 ? std::string_view::npos : key.rfind(':', last - 1);
+    if (before == std::string_view::npos) {
+      if (last != std::string_view::npos && !startsWith(key, "vk:") && !startsWith(key, "sc:"))
+        return fail(timeline, token, "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds");
+      return addKey(timeline, token, TimelineAction::press, now);  // names what is wrong with the key
+    }
+    delay = readMilliseconds(key.substr(before + 1, last - before - 1));
+    every = readMilliseconds(key.substr(last + 1));
+    if (delay == -1 || every == -1) return fail(timeline, token, "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds");
+    if (delay == -2 || every == -2 || delay == 0 || every == 0)
+      return fail(timeline, token, "r: takes a delay and an interval of 1 to 4294967295 milliseconds");
+    key = key.substr(0, before);
+    const KeyReading reading = readKey(key);
+    if (!reading.ok) return fail(timeline, token, reading.reason);
+  }
+  const Token press{token.text.substr(0, 2 + key.size()), token.line, token.column};
+  if (!addKey(timeline, press, TimelineAction::press, now)) return false;
+  repeating.active = true;
+  repeating.press = timeline.events.back();
+  repeating.next = now + static_cast<uint64_t>(delay);
+  repeating.every = static_cast<uint64_t>(every);
+  repeating.token = token;
+  return true;
+}
+
 }  // namespace
 
 Timeline parseTimeline(std::string_view text) {
   Timeline timeline;
+  Repeating repeating;
   uint64_t now = 0;
   size_t line = 1, lineStart = 0, i = 0;
   while (i < text.size()) {
@@ -143,9 +213,16 @@ Timeline parseTimeline(std::string_view text) {
       const size_t begin = i;
       while (i < text.size() && !isSpace(text[i]) && text[i] != '#') ++i;
       const Token token{text.substr(begin, i - begin), line, begin - lineStart + 1};
-      if (!addToken(timeline, token, now)) return timeline;
+      if (!addRepeatsBefore(timeline, repeating, now)) return timeline;
+      endRepeating(repeating, token.text);
+      if (startsWith(token.text, "r:")) {
+        if (!addRepeatingKey(timeline, token, now, repeating)) return timeline;
+      } else if (!addToken(timeline, token, now)) {
+        return timeline;
+      }
     }
   }
+  if (!addRepeatsBefore(timeline, repeating, now)) return timeline;
   timeline.end = now;
   return timeline;
 }

@@ -6,9 +6,17 @@
 //
 //   d:KEY  a press        u:KEY  a release       t:MS  MS milliseconds pass
 //   ime:on / ime:off      the user opens or closes the foreground IME
+//   r:KEY:DELAY:EVERY     a press that the keyboard repeats while the key is
+//   r:KEY                 held: DELAY ms after the press, then every EVERY ms
+//                         (r:KEY is r:KEY:500:33, Windows' default settings)
 //
 // Tokens are separated by white space; '#' starts a comment to the end of the
 // line. KEY is a name of sim/keynames.h, vk:0xNN or sc:0xNNNN.
+//
+// A repeat is one more press of the key, as the hook receives it. As on a real
+// keyboard only the key pressed last repeats: the repeats stop at the key's
+// u:, at the next d: or r: of any key, or at the timeline's end, and none
+// falls at the moment of that token or of the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +50,9 @@ struct Timeline {
 };
 
 constexpr uint64_t timelineMaxStep = 0xFFFFFFFF;  // the largest t:MS
+constexpr uint64_t timelineRepeatDelay = 500;     // r:KEY
+constexpr uint64_t timelineRepeatEvery = 33;
+constexpr size_t timelineMaxRepeats = 100000;     // in one timeline, all r: together
 
 Timeline parseTimeline(std::string_view text);
 

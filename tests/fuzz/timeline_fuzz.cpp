@@ -61,9 +61,64 @@ bool keyCodes(std::string_view key, uint32_t& vk, uint32_t& scan) {
   return false;
 }
 
+// Decimal milliseconds, 0 to 2^32 - 1.
+bool decimalMs(std::string_view digits, uint64_t& value) {
+  const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+  return !digits.empty() && error == std::errc() && stop == digits.data() + digits.size() &&
+         value <= timelineMaxStep;
+}
+
+// The key pressed last by r:, which the keyboard repeats.
+struct Repeat {
+  bool on = false;
+  TimelineEvent press{};
+  uint64_t due = 0, every = 0;
+  size_t total = 0;
+  std::string token;
+  size_t line = 0, column = 0;
+};
+
+Repeat repeat;
+
+// Repeats due before now; false when there are more than the timeline holds.
+bool repeatsUntil(uint64_t now, Timeline& expected) {
+  while (repeat.on && repeat.due < now) {
+    if (++repeat.total > timelineMaxRepeats) return false;
+    TimelineEvent event = repeat.press;
+    event.at = repeat.due;
+    expected.events.push_back(event);
+    repeat.due += repeat.every;
+  }
+  return true;
+}
+
+// r:KEY, r:KEY:DELAY:EVERY.
+bool readRepeat(std::string_view token, Timeline& expected, uint64_t now) {
+  const std::string_view rest = token.substr(2);
+  uint32_t vk = 0, scan = 0;
+  uint64_t delay = timelineRepeatDelay, every = timelineRepeatEvery;
+  if (!keyCodes(rest, vk, scan)) {
+    const size_t second = rest.rfind(':');
+    if (second == std::string_view::npos || second == 0) return false;
+    const size_t first = rest.rfind(':', second - 1);
+    if (first == std::string_view::npos) return false;
+    if (!decimalMs(rest.substr(first + 1, second - first - 1), delay) || !decimalMs(rest.substr(second + 1), every))
+      return false;
+    if (delay == 0 || every == 0 || !keyCodes(rest.substr(0, first), vk, scan)) return false;
+  }
+  const bool extended = (scan & 0xE000) == 0xE000;
+  repeat.on = true;
+  repeat.press = {now, TimelineAction::press, vk, extended ? scan & 0x1FFF : scan, extended};
+  repeat.due = now + delay;
+  repeat.every = every;
+  expected.events.push_back(repeat.press);
+  return true;
+}
+
 // One token's effect on the expected timeline; false when it is not valid.
 bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
   const std::string lower = lowered(token);
+  if (lower.rfind("r:", 0) == 0) return readRepeat(token, expected, now);
   if (lower == "ime:on" || lower == "ime:off") {
     expected.events.push_back({now, lower == "ime:on" ? TimelineAction::imeOn : TimelineAction::imeOff, 0, 0, false});
     return true;
@@ -81,6 +136,9 @@ bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
     uint32_t vk = 0, scan = 0;
     if (!keyCodes(token.substr(2), vk, scan)) return false;
     const bool extended = (scan & 0xE000) == 0xE000;
+    if (lower[0] == 'u' && vk == repeat.press.vkCode && (scan & 0x1FFF) == repeat.press.scanCode &&
+        extended == repeat.press.extended)
+      repeat.on = false;
     expected.events.push_back({now, lower[0] == 'd' ? TimelineAction::press : TimelineAction::release, vk,
                                extended ? scan & 0x1FFF : scan, extended});
     return true;
@@ -90,8 +148,15 @@ bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+void fail(Timeline& expected, std::string token, size_t line, size_t column) {
+  expected.ok = false;
+  expected.events.clear();
+  expected.error = {std::move(token), line, column, ""};
+}
+
 Timeline expectedTimeline(std::string_view text) {
   Timeline expected;
+  repeat = Repeat{};
   uint64_t now = 0;
   size_t lineNumber = 1;
   for (size_t lineStart = 0; lineStart <= text.size(); ++lineNumber) {
@@ -107,16 +172,27 @@ Timeline expectedTimeline(std::string_view text) {
       size_t j = i;
       while (j < line.size() && !isBlank(line[j])) ++j;
       const std::string_view token = line.substr(i, j - i);
-      if (!readToken(token, expected, now)) {
-        expected.ok = false;
-        expected.events.clear();
-        expected.error = {std::string(token), lineNumber, i + 1, ""};
+      if (!repeatsUntil(now, expected)) {
+        fail(expected, repeat.token, repeat.line, repeat.column);
         return expected;
+      }
+      const std::string lower = lowered(token);
+      if (lower.rfind("d:", 0) == 0 || lower.rfind("r:", 0) == 0) repeat.on = false;
+      if (!readToken(token, expected, now)) {
+        fail(expected, std::string(token), lineNumber, i + 1);
+        return expected;
+      }
+      if (lower.rfind("r:", 0) == 0) {
+        repeat.token = token;
+        repeat.line = lineNumber;
+        repeat.column = i + 1;
       }
       i = j;
     }
     lineStart = lineEnd + 1;
   }
+  if (!repeatsUntil(now, expected)) fail(expected, repeat.token, repeat.line, repeat.column);
+  if (!expected.ok) return expected;
   expected.end = now;
   return expected;
 }

@@ -52,6 +52,23 @@ const ValidCase validCases[] = {
     {"time adds up past 2^32", "t:4294967295 t:4294967295 d:a t:0 t:007",
      "8589934590 press 41 1e\n", 8589934597},
     {"trailing time counts for the end", "d:a t:10", "0 press 41 1e\n", 10},
+    {"a repeating key until its release", "r:a:100:30 t:200 u:a",
+     "0 press 41 1e\n100 press 41 1e\n130 press 41 1e\n160 press 41 1e\n190 press 41 1e\n200 release 41 1e\n", 200},
+    {"no repeat at the moment of the release", "r:a:100:50 t:200 u:a",
+     "0 press 41 1e\n100 press 41 1e\n150 press 41 1e\n200 release 41 1e\n", 200},
+    {"r:KEY repeats after 500 ms, every 33", "r:H t:600 u:h",
+     "0 press 48 23\n500 press 48 23\n533 press 48 23\n566 press 48 23\n599 press 48 23\n600 release 48 23\n",
+     600},
+    {"another key's press ends the repeats for good", "r:a:10:10 t:25 d:b t:20 u:b u:a",
+     "0 press 41 1e\n10 press 41 1e\n20 press 41 1e\n25 press 42 30\n45 release 42 30\n45 release 41 1e\n", 45},
+    {"another key's release does not", "d:b r:a:10:10 t:15 u:b t:10 u:a",
+     "0 press 42 30\n0 press 41 1e\n10 press 41 1e\n15 release 42 30\n20 press 41 1e\n25 release 41 1e\n", 25},
+    {"the next r: takes the repeating over", "r:a:5:5 t:7 r:b:2:10 t:13",
+     "0 press 41 1e\n5 press 41 1e\n7 press 42 30\n9 press 42 30\n19 press 42 30\n", 20},
+    {"repeats go on to the end, and past an IME switch", "r:a:5:5 t:5 ime:on t:6",
+     "0 press 41 1e\n5 ime-on 0 0\n5 press 41 1e\n10 press 41 1e\n", 11},
+    {"r: with vk: and sc:", "r:vk:0x41:1:1 t:2 r:sc:0xe01d:1:2 t:4",
+     "0 press 41 1e\n1 press 41 1e\n2 press a3 1d ext\n3 press a3 1d ext\n5 press a3 1d ext\n", 6},
 };
 
 TEST(TimelineParse, ValidTimelines) {
@@ -91,6 +108,20 @@ const ErrorCase errorCases[] = {
     {"ime:maybe", 1, 1, "ime:maybe", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
     {"da", 1, 1, "da", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
     {"x y", 1, 1, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},  // the first error only
+    {"r:foo", 1, 1, "r:foo", "no key has this name"},
+    {"r:", 1, 1, "r:", "a key name must follow"},
+    {"r:vk:0xzz", 1, 1, "r:vk:0xzz", "vk: takes 0x and one or two hex digits"},
+    {"r:foo:10:10", 1, 1, "r:foo:10:10", "no key has this name"},
+    {"r:a:500", 1, 1, "r:a:500", "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds"},
+    {"r:a:10:x", 1, 1, "r:a:10:x", "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds"},
+    {"r:vk:0x41:5", 1, 1, "r:vk:0x41:5", "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds"},
+    {"r:a:0:30", 1, 1, "r:a:0:30", "r: takes a delay and an interval of 1 to 4294967295 milliseconds"},
+    {"r:a:30:0", 1, 1, "r:a:30:0", "r: takes a delay and an interval of 1 to 4294967295 milliseconds"},
+    {"r:a:1:4294967296", 1, 1, "r:a:1:4294967296",
+     "r: takes a delay and an interval of 1 to 4294967295 milliseconds"},
+    // Named at the r: that began the repeating, whichever token outgrew it.
+    {"r:a:1:1 t:100002 d:b", 1, 1, "r:a:1:1", "the keys repeat more than 100000 times in the timeline"},
+    {"r:a:1:50000 t:2\n  r:b:1:1 t:100001", 2, 3, "r:b:1:1", "the keys repeat more than 100000 times in the timeline"},
 };
 
 TEST(TimelineParse, ErrorsNameTheTokenAndItsPlace) {
