@@ -1,55 +1,23 @@
 -- IME by Alt: tapping the left Alt key alone closes the IME (direct input),
 -- tapping the right Alt key alone opens it (Japanese input), so that each
--- key always leads to one known state. Alt held with another key is still
--- Alt: Alt+Tab, Alt+F4 and menu shortcuts work as before. Every key goes on
--- unchanged, Alt included.
+-- key always leads to one known state. Every key goes on unchanged, Alt
+-- included and as it is pressed: Alt+Tab, Alt+F4 and menu shortcuts work.
 --
--- A lone Alt tap would also put the focus on the window's menu bar. To keep
--- it where it is, the script sends an unassigned virtual key (0xE8) just
--- before the Alt key's release: the system then takes the Alt key as used
--- with another key.
+-- A tap is a release within 500 ms with no other key held or pressed
+-- meanwhile (not Tab, not the other Alt). Held longer, Alt changes nothing.
 --
--- To adapt: swap the two actions in `tapped`, or give them to other keys by
--- their scan codes (for example 0x7B 無変換 and 0x79 変換).
+-- An Alt key released with no other key since its press would put the
+-- focus on the window's menu bar. tv.maskLone sends an unassigned virtual
+-- key (0xE8) just before such a release, however long the hold: the system
+-- then takes the Alt key as used with another key.
+--
+-- To adapt: swap the two actions, or give them to other keys by name (for
+-- example "muhenkan" and "henkan"); add "lwin" to tv.maskLone to keep a
+-- lone Windows key from opening the Start menu.
 
-local LEFT_ALT, RIGHT_ALT = 0x38, 0xE038  -- the right Alt key is extended
-local MASK = 0xE8
+local tv = require("tolvane")
 
-local tapped = {
-  [LEFT_ALT] = tolv_disableIme,
-  [RIGHT_ALT] = tolv_enableIme,
-}
-
-local down = {}   -- every key held now
-local alone = {}  -- each Alt key held: true while no other key is or was down
-
-local function press(scanCode)
-  for key in pairs(alone) do
-    if key ~= scanCode then alone[key] = false end
-  end
-  if tapped[scanCode] and not down[scanCode] then  -- a key repeat keeps its state
-    alone[scanCode] = next(down) == nil
-  end
-  down[scanCode] = true
-  tolv_sendScanCode(scanCode, false)
-end
-
-local function release(scanCode)
-  local wasAlone = alone[scanCode]
-  alone[scanCode], down[scanCode] = nil, nil
-  if wasAlone then
-    tolv_sendVkCode(MASK, false)
-    tolv_sendVkCode(MASK, true)
-  end
-  tolv_sendScanCode(scanCode, true)
-  if wasAlone then tapped[scanCode]() end
-end
-
-function main()
-  tolv_waitInput()  -- sleeps until a key comes
-  while tolv_inputArray_size() > 0 do
-    local _, scanCode, keyUp = tolv_inputArray_at(0)
-    tolv_inputArray_erase(0)
-    if keyUp then release(scanCode) else press(scanCode) end
-  end
-end
+tv.maskLone("lalt", "ralt")
+tv.onTap("lalt", tolv_disableIme, 500)
+tv.onTap("ralt", tolv_enableIme, 500)
+tv.run()

@@ -1,45 +1,17 @@
--- Space and Shift: the space bar held with another key acts as Shift;
--- tapped alone it types a space. Every other key goes on unchanged.
+-- Space and Shift: the space bar is Shift while held with another key, and a
+-- space when tapped alone. Every other key goes on unchanged.
 --
--- The space is typed when the space bar is released, not when it is
--- pressed, and holding the space bar alone does not repeat it. A key that
--- is pressed while the space bar is still down, even in fast typing, comes
--- out shifted.
+-- A tap (released within 200 ms, no other key pressed meanwhile) types a
+-- space at the release. A key pressed while the space bar is down comes out
+-- with the left Shift key, even when the space bar is released before it (a
+-- fast roll). Held alone for 200 ms, the space bar becomes Shift from that
+-- moment until its release, and types no space; its repeats change nothing.
 --
--- To adapt: another key can act as a modifier the same way; set KEY to its
--- scan code and MODIFIER to the scan code of the modifier it stands for
--- (0x1D left Ctrl, 0x38 left Alt, 0x2A left Shift).
+-- To adapt: another key can stand for a modifier the same way; change the
+-- key, the hold ("lctrl", "lalt") or the timeout. Without a timeout a lone
+-- press stays a tap however long it is held.
 
-local KEY, MODIFIER = 0x39, 0x2A  -- space bar, left Shift
+local tv = require("tolvane")
 
-local held = false      -- the space bar is down
-local modifier = false  -- the modifier has been pressed for this hold
-
-local function key(scanCode, keyUp)
-  if scanCode ~= KEY then
-    if held and not keyUp and not modifier then
-      tolv_sendScanCode(MODIFIER, false)
-      modifier = true
-    end
-    tolv_sendScanCode(scanCode, keyUp)
-  elseif not keyUp then
-    held = true  -- its repeats change nothing
-  else
-    if modifier then
-      tolv_sendScanCode(MODIFIER, true)
-    else
-      tolv_sendScanCode(KEY, false)
-      tolv_sendScanCode(KEY, true)
-    end
-    held, modifier = false, false
-  end
-end
-
-function main()
-  tolv_waitInput()  -- sleeps until a key comes
-  while tolv_inputArray_size() > 0 do
-    local _, scanCode, keyUp = tolv_inputArray_at(0)
-    tolv_inputArray_erase(0)
-    key(scanCode, keyUp)
-  end
-end
+tv.dual("space", {tap = "space", hold = "lshift", timeout = 200})
+tv.run()
