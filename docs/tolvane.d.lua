@@ -1,9 +1,10 @@
----@meta tolvane
+---@meta _
 
 -- Tolvane's script functions, for the Lua language server: keep this file
 -- beside main.lua (with .luarc.json, which sets the language to Lua 5.1) and
 -- open the folder in an editor with the Lua extension, to get completion and
 -- type checks for main.lua. The file only describes; Tolvane never runs it.
+-- The helper library, require("tolvane"), has its own: tolvane-lib.d.lua.
 --
 -- Your main.lua defines a global function `main`. Tolvane runs the file once,
 -- then calls `main()` again and again, as fast as it returns; a call that

@@ -1,0 +1,220 @@
+---@meta tolvane
+
+-- The helper library lua\tolvane.lua, for the Lua language server: keep this
+-- file beside main.lua, with tolvane.d.lua and .luarc.json, to get
+-- completion and documentation after `local tv = require("tolvane")`. The
+-- file only describes; Tolvane never runs it.
+
+---A key: its name ("a", "space", "lctrl", "muhenkan"; case does not count),
+---a group name standing for either key of a pair ("ctrl", "shift", "alt",
+---"win"; the left key when sent), or a scan code (0xE000 or-ed in for an
+---extended key).
+---@alias tolvane.key string|integer
+
+---What a press becomes: a key (held while the key is held), a list of keys
+---(pressed in order, released in reverse), a function (called at the press
+---and at each repeat), false (nothing, the release dropped too), true (the
+---key itself), a layer (on while the key is held), or tv.without(...).
+---@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without
+
+---A condition, checked at each press: a function, held modifiers ("ctrl",
+---"ctrl+alt"), or a list of conditions that must all hold.
+---@alias tolvane.condition string|fun(ev: tolvane.event): boolean|table
+
+---@class tolvane.event
+---@field id integer the key's scan code, or 0x10000 + its virtual key when it came without one
+---@field sc integer the scan code, 0xE000 or-ed in for an extended key
+---@field vk integer the virtual key
+---@field up boolean true for a release
+---@field time integer when it was captured, on the clock of tolv_getTime
+---@field name string|nil the key's name in the layout, if it has one
+---@field isRepeat boolean|nil true for a key repeat: a press of a key already down
+
+---@class tolvane.layer
+local layer = {}
+---Turns the layer on (counted: as often off as on).
+function layer:on() end
+---Turns the layer off.
+function layer:off() end
+---@return boolean
+function layer:isOn() end
+
+---@class tolvane.without
+
+---@class tolvane.timer
+---@field due integer the clock's reading when it fires
+local timer = {}
+---Takes the timer back.
+function timer.cancel() end
+
+---@class tolvane
+---@field keys table<string, {sc: integer, vk: integer}> every key name of the layout
+---@field held table<integer, table> the held-key table: for each held key, what its press was sent as
+---@field MASK integer the mask key's virtual key, 0xE8
+local tv = {}
+
+---Chooses the layout of the key names, "jp" (Japanese 106/109, the default)
+---or "us" (US 101/104); returns the layout in use.
+---@param name? "jp"|"us"
+---@return string layout
+function tv.layout(name) end
+
+---@param key tolvane.key
+---@return integer scanCode
+function tv.sc(key) end
+
+---@param key tolvane.key
+---@return integer vkCode
+function tv.vk(key) end
+
+---The name of the key with this scan code (and virtual key, to tell capslock
+---from eisu), or nil.
+---@param sc integer
+---@param vk? integer
+---@return string|nil
+function tv.name(sc, vk) end
+
+---Sends a press of the key, by scan code.
+---@param key tolvane.key
+function tv.press(key) end
+
+---Sends a release of the key, by scan code.
+---@param key tolvane.key
+function tv.release(key) end
+
+---Presses the keys in order, then releases them in reverse: tv.tap("lctrl", "c").
+---@param ... tolvane.key
+function tv.tap(...) end
+
+---Types UTF-8 text as characters, whatever the layout and the IME: each
+---UTF-16 code unit as a press and a release, a surrogate pair's high unit
+---first. "\n" is the Enter key, "\t" the Tab key, "\r" is left out, and what
+---is no UTF-8 types U+FFFD.
+---@param text string
+function tv.type(text) end
+
+---Sends the mask key: a press and a release of an unassigned virtual key, so
+---that a held Alt or Win key counts as used with another key.
+function tv.sendMask() end
+
+---From now on, sends the mask key before each release of these keys that
+---follows their press with no other key between: no menu bar for a lone Alt,
+---no Start menu for a lone Win key.
+---@param ... tolvane.key
+function tv.maskLone(...) end
+
+---Whether the application has been sent a press of the key and no release.
+---@param key tolvane.key
+---@return boolean
+function tv.isSent(key) end
+
+---Whether the key is held on the keyboard.
+---@param key tolvane.key
+---@return boolean
+function tv.isDown(key) end
+
+---Whether some held key was sent as this key, even while tv.without keeps it
+---released for the application.
+---@param key tolvane.key
+---@return boolean
+function tv.isHeld(key) end
+
+---An action that first releases the modifiers, as far as held keys were sent
+---as them, so that the application sees the action without them. restore
+---"release" presses them again at the key's release, "next" only before the
+---next other key; the default is "release" for keys, "next" for a function.
+---@param modifiers string|tolvane.key[] "ctrl", "ctrl+alt", or a list
+---@param action tolvane.action
+---@param restore? "release"|"next"
+---@return tolvane.without
+function tv.without(modifiers, action, restore) end
+
+---A layer: rules (key name = action) that apply while it is on.
+---@param rules table<tolvane.key, tolvane.action>
+---@return tolvane.layer
+function tv.layer(rules) end
+
+---Rules that always apply, below the layers and tv.when.
+---@param rules table<tolvane.key, tolvane.action>
+function tv.remap(rules) end
+
+---Rules that apply while the condition holds, checked at each press.
+---@param condition tolvane.condition
+---@param rules table<tolvane.key, tolvane.action>
+function tv.when(condition, rules) end
+
+---A condition's test.
+---@param condition tolvane.condition
+---@return fun(ev: tolvane.event): boolean
+function tv.condition(condition) end
+
+---A condition that holds when the given one does not.
+---@param condition tolvane.condition
+---@return fun(ev: tolvane.event): boolean
+function tv.unless(condition) end
+
+---A condition: the foreground window belongs to this program (its file name,
+---or a list of names) and, when given, has this window class; case does not
+---count.
+---@param program? string|string[]
+---@param class? string|string[]
+---@return fun(ev: tolvane.event): boolean
+function tv.app(program, class) end
+
+---The foreground window's program file name and window class, or nil.
+---@return string|nil program
+---@return string|nil class
+function tv.foregroundApp() end
+
+---A dual-role key: tapped (released before timeout ms, no other key pressed
+---meanwhile) it does tap at the release; held past timeout, or while another
+---key is pressed, it does hold until its release, and that other key comes
+---with hold even when this key is released first. Without a timeout a lone
+---press is a tap however long. Its repeats change nothing.
+---@param key tolvane.key
+---@param roles {tap?: tolvane.action, hold?: tolvane.action, timeout?: number}
+function tv.dual(key, roles) end
+
+---Calls fn after the key's release when it was tapped alone: no other key held
+---at its press or pressed before its release, released less than within ms
+---after its press (no limit without it). The key itself goes on as usual.
+---@param key tolvane.key
+---@param fn fun(ev: tolvane.event)
+---@param within? number
+function tv.onTap(key, fn, within) end
+
+---A chord: the keys pressed within `within` ms of the first (default 50), in
+---any order, do action (a function, or keys to tap) and nothing else.
+---@param keys tolvane.key[]
+---@param action tolvane.action
+---@param within? number
+function tv.chord(keys, action, within) end
+
+---Calls fn(due) once ms have passed; main's wait ends then.
+---@param ms number
+---@param fn fun(due: integer)
+---@return tolvane.timer
+function tv.after(ms, fn) end
+
+---The clock, in milliseconds (tolv_getTime).
+---@return integer
+function tv.now() end
+
+---Handles one captured event, as tv.main does for each.
+---@param vkCode integer
+---@param scanCode integer
+---@param keyUp boolean
+---@param time integer
+function tv.handle(vkCode, scanCode, keyUp, time) end
+
+---One call of main: waits for a key or the next deadline, then handles every
+---waiting event and every timer due.
+function tv.main() end
+
+---Defines the global main as tv.main. rule, when given, is called for each
+---fresh press that nothing else took, and returns an action, or nil for the
+---key itself.
+---@param rule? fun(ev: tolvane.event): tolvane.action|nil
+function tv.run(rule) end
+
+return tv
