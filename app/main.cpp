@@ -9,6 +9,7 @@
 #include "app/texts.h"
 #include "app/tray.h"
 #include "app/window.h"
+#include "capture/foreground.h"
 #include "capture/hook.h"
 #include "script/script_thread.h"
 
@@ -33,6 +34,7 @@ static void runMessageLoop() {
 
 // A throw skips the rest, the hook's installation or removal included.
 static void runShell() {
+  startForegroundWatch();  // before the script's first call; its notices come through the loop
   startScriptThread();
   createMainWindow();
   installKeyboardHook(appInstance);  // conversion is active from here on

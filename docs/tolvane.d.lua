@@ -101,3 +101,29 @@ function tolv_disableIme() end
 ---@param milliseconds? integer the longest wait; missing or nil for no limit
 ---@return boolean arrived whether the input array holds an event
 function tolv_waitInput(milliseconds) end
+
+---The program in front and its window's class, as two strings in UTF-8: the
+---file name of the foreground window's program, spelled as Windows gives it
+---(compare it in lower case: `program:lower() == "notepad.exe"`), and the
+---window's class name (`"Notepad"`). nil, nil when there is no foreground
+---window or its program cannot be known (a protected process). Tolvane keeps
+---the answer up to date as Windows announces each new foreground window, so
+---a call asks Windows nothing and costs well under a microsecond.
+---@return string? program the program's file name, for example "notepad.exe"
+---@return string? class the window's class name, for example "Notepad"
+function tolv_getForegroundApp() end
+
+---The IME conversion mode of the foreground window: its IME_CMODE_* bits,
+---0 to 2^32 - 1 (0x19 hiragana, 0x1B katakana, 0x10 or 0 half-width
+---alphanumeric; the guide lists the bits). nil when no IME window answers:
+---no foreground window, no IME, or a window that has not answered within
+---200 ms. The mode counts while the IME is open.
+---@return integer? mode
+function tolv_getImeConversionMode() end
+
+---Sets the IME conversion mode of the foreground window to the low 32 bits of
+---`mode` (IME_CMODE_* bits, for example 0x19 for hiragana). It does not open
+---the IME: call tolv_enableIme too. Nothing happens when no IME window
+---answers within 200 ms.
+---@param mode integer the IME_CMODE_* bits
+function tolv_setImeConversionMode(mode) end

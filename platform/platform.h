@@ -32,4 +32,26 @@ constexpr uint32_t platformWaitForever = 0xFFFFFFFF;  // INFINITE
 void platformWaitForInput(uint32_t milliseconds);
 void platformWakeInputWaiter();
 
+// The names of a window's program and class, in UTF-8, not NUL-terminated. A
+// file name has at most 255 UTF-16 code units and a class name 256, each at
+// most 3 bytes in UTF-8.
+constexpr uint32_t foregroundNameSize = 768;
+struct ForegroundNames {
+  uint32_t programLength;
+  uint32_t classLength;
+  char program[foregroundNameSize];      // the executable's file name, as the system spells it
+  char windowClass[foregroundNameSize];
+};
+
+// The foreground watch, on a thread that runs a message loop: onChange is
+// called at once with the foreground window and its process (0 and 0 when
+// there is none), then from that loop with each new one the system tells of.
+void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId));
+// The names of a window of the process; false when either cannot be known.
+bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& names);
+
+// WM_IME_CONTROL to the foreground IME window, as platformImeControl sends it;
+// false, answer untouched, when no IME window answers.
+bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer);
+
 #endif

@@ -48,3 +48,74 @@ intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
     return 0;
   return static_cast<intptr_t>(answer);
 }
+
+// With no foreground window there is no IME window to ask. A window that is
+// gone fails as one that does not answer in time does.
+bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer) {
+  HWND foreground = GetForegroundWindow();
+  if (!foreground) return false;
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(ImmGetDefaultIMEWnd(foreground), WM_IME_CONTROL, request, lParam, SMTO_ABORTIFHUNG,
+                           imeAnswerLimit, &result))
+    return false;
+  answer = static_cast<intptr_t>(result);
+  return true;
+}
+
+// The foreground watch's callback and its hook; on the watching thread only.
+static void (*foregroundChange)(uintptr_t window, uint32_t processId) = nullptr;
+static HWINEVENTHOOK foregroundHook = NULL;
+
+static void reportForeground(HWND window) {
+  DWORD processId = 0;
+  if (window) GetWindowThreadProcessId(window, &processId);
+  foregroundChange(reinterpret_cast<uintptr_t>(window), processId);
+}
+
+// Out of context, the system posts each notice to the thread that set the
+// hook and its message loop makes this call there. Wine 8 sends none: there
+// the answer stays the one taken at the start.
+static void CALLBACK onForegroundEvent(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+  reportForeground(window);
+}
+
+// The hook is set before the current window is taken, so that a change in
+// between still comes as a notice. A hook that cannot be set leaves the
+// answer as taken now.
+void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId)) {
+  foregroundChange = onChange;
+  if (!foregroundHook)
+    foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, NULL, onForegroundEvent, 0, 0,
+                                     WINEVENT_OUTOFCONTEXT);
+  reportForeground(GetForegroundWindow());
+}
+
+// UTF-8 of UTF-16 text into a buffer that always has room for it; unpaired
+// surrogates become U+FFFD.
+static uint32_t utf8Into(const wchar_t* text, int length, char* buffer) {
+  if (length <= 0) return 0;
+  return static_cast<uint32_t>(
+      WideCharToMultiByte(CP_UTF8, 0, text, length, buffer, static_cast<int>(foregroundNameSize), NULL, NULL));
+}
+
+// PROCESS_QUERY_LIMITED_INFORMATION is granted for other users' and elevated
+// processes too; protected ones refuse it. The image's path may be longer
+// than MAX_PATH, up to the system's limit of 32767 units: the buffer is
+// static, on the watching thread only.
+bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& names) {
+  static wchar_t path[32768];
+  wchar_t className[257];  // 256 and the NUL
+  const int classLength = GetClassNameW(reinterpret_cast<HWND>(window), className, 257);
+  if (classLength <= 0) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return false;
+  DWORD pathLength = 32768;
+  const BOOL named = QueryFullProcessImageNameW(process, 0, path, &pathLength);
+  CloseHandle(process);
+  if (!named) return false;
+  const wchar_t* file = path + pathLength;
+  while (file > path && file[-1] != L'\\') --file;
+  names.programLength = utf8Into(file, static_cast<int>(path + pathLength - file), names.program);
+  names.classLength = utf8Into(className, classLength, names.windowClass);
+  return names.programLength > 0 && names.classLength > 0;
+}

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "capture/foreground.h"
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
 #include "script/values.h"
@@ -94,6 +95,31 @@ int tolv_disableIme(lua_State*) {
   return 0;
 }
 
+// The names as the main thread last saw them, without asking the system.
+int tolv_getForegroundApp(lua_State* L) {
+  ForegroundNames names;
+  if (!readForegroundApp(names)) {
+    lua_pushnil(L);
+    lua_pushnil(L);
+    return 2;
+  }
+  lua_pushlstring(L, names.program, names.programLength);
+  lua_pushlstring(L, names.windowClass, names.classLength);
+  return 2;
+}
+
+int tolv_getImeConversionMode(lua_State* L) {
+  const std::optional<uint32_t> mode = imeConversionMode();
+  if (mode) pushScriptNumber(L, *mode);
+  else lua_pushnil(L);
+  return 1;
+}
+
+int tolv_setImeConversionMode(lua_State* L) {
+  setImeConversionMode(scriptInteger(L, 1));
+  return 0;
+}
+
 struct ScriptFunction {
   const char* name;
   lua_CFunction function;
@@ -113,6 +139,9 @@ const ScriptFunction scriptFunctions[] = {
     {"tolv_enableIme", tolv_enableIme},
     {"tolv_disableIme", tolv_disableIme},
     {"tolv_waitInput", tolv_waitInput},
+    {"tolv_getForegroundApp", tolv_getForegroundApp},
+    {"tolv_getImeConversionMode", tolv_getImeConversionMode},
+    {"tolv_setImeConversionMode", tolv_setImeConversionMode},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sim/clock.h"
 
+#include "capture/foreground.h"
 #include "capture/keyevent.h"
 #include "capture/keyqueue.h"
 
@@ -11,6 +12,24 @@ uint64_t elapsed = 0;
 uint32_t startReading = 0;
 uint64_t sleepCutOff = 0;
 bool imeOpen = false;
+uint32_t imeMode = 0;
+
+// The foreground window as the timeline's app: tokens left it: a number of
+// its own for each (0 for none, as before the first), and the watch's
+// callback, which hears of each.
+uintptr_t foregroundWindow = 0;
+std::string foregroundProgram, foregroundClass;
+void (*foregroundChange)(uintptr_t window, uint32_t processId) = nullptr;
+
+static_assert(timelineMaxName <= foregroundNameSize);
+
+void bringToForeground(const TimelineEvent& event) {
+  static uintptr_t windowsShown = 0;
+  foregroundWindow = event.program.empty() ? 0 : ++windowsShown;
+  foregroundProgram = event.program;
+  foregroundClass = event.windowClass;
+  if (foregroundChange) foregroundChange(foregroundWindow, static_cast<uint32_t>(foregroundWindow));
+}
 
 uint32_t readingAt(uint64_t at) { return static_cast<uint32_t>(startReading + at); }
 
@@ -28,6 +47,12 @@ void deliver(const TimelineEvent& event) {
       break;
     case TimelineAction::imeOff:
       imeOpen = false;
+      break;
+    case TimelineAction::foreground:
+      bringToForeground(event);
+      break;
+    case TimelineAction::imeMode:
+      imeMode = event.imeMode;
       break;
   }
 }
@@ -55,6 +80,9 @@ void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start)
   startReading = start;
   sleepCutOff = UINT64_MAX;
   imeOpen = false;
+  imeMode = 0;
+  foregroundWindow = 0;
+  startForegroundWatch();
   deliverDueEvents();
 }
 
@@ -66,6 +94,20 @@ uint64_t virtualElapsed() { return elapsed; }
 uint32_t virtualReading() { return readingAt(elapsed); }
 bool virtualImeOpen() { return imeOpen; }
 void setVirtualImeOpen(bool open) { imeOpen = open; }
+uint32_t virtualImeMode() { return imeMode; }
+void setVirtualImeMode(uint32_t mode) { imeMode = mode; }
+
+void watchVirtualForeground(void (*onChange)(uintptr_t window, uint32_t processId)) {
+  foregroundChange = onChange;
+  onChange(foregroundWindow, static_cast<uint32_t>(foregroundWindow));
+}
+
+bool virtualWindowNames(uintptr_t window, ForegroundNames& names) {
+  if (window == 0 || window != foregroundWindow) return false;
+  names.programLength = static_cast<uint32_t>(foregroundProgram.copy(names.program, foregroundNameSize));
+  names.classLength = static_cast<uint32_t>(foregroundClass.copy(names.windowClass, foregroundNameSize));
+  return true;
+}
 
 void sleepVirtualClock(uint64_t milliseconds) {
   if (elapsed > sleepCutOff) throw SimRunOver{};

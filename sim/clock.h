@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/platform.h"
 #include "script/host.h"
 #include "sim/timeline.h"
 
@@ -25,6 +26,13 @@ uint64_t virtualElapsed();  // milliseconds since the run began
 uint32_t virtualReading();  // what the system's timer would read: start + elapsed, modulo 2^32
 bool virtualImeOpen();      // the foreground IME, as the timeline and the script left it
 void setVirtualImeOpen(bool open);
+uint32_t virtualImeMode();  // its conversion mode, as the timeline and the script left it
+void setVirtualImeMode(uint32_t mode);
+// The foreground watch: onChange hears of the foreground window now and of
+// each app: token as it falls due; the names are those of the window in
+// front, the only one known.
+void watchVirtualForeground(void (*onChange)(uintptr_t window, uint32_t processId));
+bool virtualWindowNames(uintptr_t window, ForegroundNames& names);
 
 // The system timer's period, in microseconds (0: none, every millisecond
 // counts): ticks fall at whole multiples of it from the start of the run.

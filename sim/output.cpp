@@ -69,6 +69,12 @@ std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open)
   return std::to_string(time) + what + "\n";
 }
 
+std::string imeModeLine(uint32_t time, uint32_t request, uint32_t mode) {
+  constexpr uint32_t imeGetConversionMode = 1;  // IMC_GETCONVERSIONMODE
+  const char* what = request == imeGetConversionMode ? " ime mode query " : " ime mode ";
+  return std::to_string(time) + what + hex(mode, "0x%x") + "\n";
+}
+
 // Unpaired surrogates become U+FFFD.
 std::string utf8FromUtf16(const char16_t* text) {
   std::string out;

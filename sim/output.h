@@ -5,6 +5,7 @@
 // with the clock's reading in milliseconds:
 //   T down vk 0x42  # b          T up scan 0x1d ext  # rctrl
 //   T down char U+00E9  # é      T ime open / close / query true|false
+//   T ime mode 0x1b              T ime mode query 0x19
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,8 @@
 
 std::string keyInputLine(uint32_t time, const KeyInput& input);
 std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open);
+// A conversion-mode query and the mode it answers, or the mode set.
+std::string imeModeLine(uint32_t time, uint32_t request, uint32_t mode);
 std::string utf8FromUtf16(const char16_t* text);
 
 #endif

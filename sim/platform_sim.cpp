@@ -37,3 +37,22 @@ intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
   std::fputs(imeLine(virtualReading(), request, lParam, open).c_str(), stdout);
   return request == setOpenStatus ? 0 : (open ? 1 : 0);
 }
+
+void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId)) {
+  watchVirtualForeground(onChange);
+}
+
+bool platformWindowNames(uintptr_t window, uint32_t, ForegroundNames& names) {
+  return virtualWindowNames(window, names);
+}
+
+// The foreground IME always answers the conversion-mode requests: the query
+// with what the timeline and the script last set, IMC_SETCONVERSIONMODE
+// (2) with 0 after it has set the mode's low 32 bits.
+bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer) {
+  constexpr uint32_t setConversionMode = 2;
+  if (request == setConversionMode) setVirtualImeMode(static_cast<uint32_t>(lParam));
+  std::fputs(imeModeLine(virtualReading(), request, virtualImeMode()).c_str(), stdout);
+  answer = request == setConversionMode ? 0 : virtualImeMode();
+  return true;
+}

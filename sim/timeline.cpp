@@ -102,6 +102,36 @@ bool addKey(Timeline& timeline, const Token& token, TimelineAction action, uint6
   return true;
 }
 
+// app:PROGRAM:CLASS or app:none. A program's file name has no colon, a class
+// name may have one: the first colon ends the program.
+bool addForeground(Timeline& timeline, const Token& token, uint64_t now) {
+  const std::string_view names = token.text.substr(4);
+  TimelineEvent event{now, TimelineAction::foreground, 0, 0, false};
+  if (!equals(names, "none")) {
+    const size_t colon = names.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == names.size())
+      return fail(timeline, token, "app: takes PROGRAM:CLASS or none");
+    if (colon > timelineMaxName || names.size() - colon - 1 > timelineMaxName)
+      return fail(timeline, token, "app: takes names of at most " + std::to_string(timelineMaxName) + " bytes");
+    event.program = names.substr(0, colon);
+    event.windowClass = names.substr(colon + 1);
+  }
+  timeline.events.push_back(std::move(event));
+  return true;
+}
+
+// imemode:0xNN... or imemode:NN..., below 2^32.
+bool addImeMode(Timeline& timeline, const Token& token, uint64_t now) {
+  const std::string_view value = token.text.substr(8);
+  int64_t mode = readHex(value, 8);
+  if (mode < 0) mode = readMilliseconds(value);  // the same range in decimal
+  if (mode < 0) return fail(timeline, token, "imemode: takes 0x and one to eight hex digits, or a number below 2^32");
+  TimelineEvent event{now, TimelineAction::imeMode, 0, 0, false};
+  event.imeMode = static_cast<uint32_t>(mode);
+  timeline.events.push_back(std::move(event));
+  return true;
+}
+
 bool addToken(Timeline& timeline, const Token& token, uint64_t& now) {
   const std::string_view text = token.text;
   if (startsWith(text, "d:")) return addKey(timeline, token, TimelineAction::press, now);
@@ -113,6 +143,8 @@ bool addToken(Timeline& timeline, const Token& token, uint64_t& now) {
     now += static_cast<uint64_t>(step);
     return true;
   }
+  if (startsWith(text, "app:")) return addForeground(timeline, token, now);
+  if (startsWith(text, "imemode:")) return addImeMode(timeline, token, now);
   if (equals(text, "ime:on")) {
     timeline.events.push_back(TimelineEvent{now, TimelineAction::imeOn, 0, 0, false});
     return true;

@@ -6,6 +6,11 @@
 //
 //   d:KEY  a press        u:KEY  a release       t:MS  MS milliseconds pass
 //   ime:on / ime:off      the user opens or closes the foreground IME
+//   app:PROGRAM:CLASS     another window comes to the foreground: its
+//                         program's file name and its class (app:notepad.exe:Notepad)
+//   app:none              no foreground window, as before the first app:
+//   imemode:MODE          the foreground IME's conversion mode becomes MODE
+//                         (0x and hex digits, or decimal; 0 at the start)
 //   r:KEY:DELAY:EVERY     a press that the keyboard repeats while the key is
 //   r:KEY                 held: DELAY ms after the press, then every EVERY ms
 //                         (r:KEY is r:KEY:500:33, Windows' default settings)
@@ -24,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-enum class TimelineAction { press, release, imeOn, imeOff };
+enum class TimelineAction { press, release, imeOn, imeOff, foreground, imeMode };
 
 struct TimelineEvent {
   uint64_t at;  // milliseconds from the start of the run
@@ -33,6 +38,10 @@ struct TimelineEvent {
   uint32_t vkCode;
   uint32_t scanCode;  // without the extended marker
   bool extended;      // LLKHF_EXTENDED
+  // app: only, empty for app:none: the names, each at most timelineMaxName bytes.
+  std::string program = {};
+  std::string windowClass = {};
+  uint32_t imeMode = 0;  // imemode: only
 };
 
 struct TimelineError {
@@ -50,6 +59,7 @@ struct Timeline {
 };
 
 constexpr uint64_t timelineMaxStep = 0xFFFFFFFF;  // the largest t:MS
+constexpr size_t timelineMaxName = 768;           // app:, as the program's buffers hold
 constexpr uint64_t timelineRepeatDelay = 500;     // r:KEY
 constexpr uint64_t timelineRepeatEvery = 33;
 constexpr size_t timelineMaxRepeats = 100000;     // in one timeline, all r: together

@@ -8,3 +8,17 @@ constexpr uint32_t IMC_SETOPENSTATUS = 6;
 bool isImeOpen() { return static_cast<int32_t>(platformImeControl(IMC_GETOPENSTATUS, 0)) != 0; }
 
 void setImeOpen(bool open) { platformImeControl(IMC_SETOPENSTATUS, open ? 1 : 0); }
+
+constexpr uint32_t IMC_GETCONVERSIONMODE = 1;
+constexpr uint32_t IMC_SETCONVERSIONMODE = 2;
+
+std::optional<uint32_t> imeConversionMode() {
+  intptr_t answer = 0;
+  if (!platformImeRequest(IMC_GETCONVERSIONMODE, 0, answer)) return std::nullopt;
+  return static_cast<uint32_t>(answer);
+}
+
+void setImeConversionMode(int64_t mode) {
+  intptr_t unused = 0;
+  platformImeRequest(IMC_SETCONVERSIONMODE, static_cast<uint32_t>(mode), unused);
+}

@@ -6,6 +6,7 @@
 // values in and out; the script functions read and push them.
 
 #include <cstdint>
+#include <optional>
 
 #include "synthesis/keyinput.h"
 
@@ -17,5 +18,11 @@ void sendKey(KeyInputKind kind, int64_t code, bool up);
 // answer, none counting as closed), and opening or closing it.
 bool isImeOpen();
 void setImeOpen(bool open);
+
+// The foreground window's IME conversion mode, its IME_CMODE_* bits: the low
+// 32 bits of the answer, none when no IME window answers. Setting it sends
+// the low 32 bits of mode.
+std::optional<uint32_t> imeConversionMode();
+void setImeConversionMode(int64_t mode);
 
 #endif

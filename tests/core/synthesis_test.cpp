@@ -76,6 +76,7 @@ struct ImeCase {
   const char* results;
   uint32_t request;
   intptr_t lParam;
+  bool answers = true;  // an IME window answers
 };
 
 using ImeTest = ScriptTest;
@@ -90,11 +91,29 @@ TEST_F(ImeTest, RequestsAndResults) {
       {"tolv_enableIme(0)", 0, "", 6, 1},
       {"tolv_disableIme()", 1, "", 6, 0},
       {"tolv_disableIme(true)", 0, "", 6, 0},
+      // The conversion mode: the low 32 bits, unsigned; nil with no answer.
+      {"tolv_getImeConversionMode()", 0x19, "25", 1, 0},
+      {"tolv_getImeConversionMode(0x1B)", 0, "0", 1, 0},
+      {"tolv_getImeConversionMode()", 0xFFFFFFFF, "4294967295", 1, 0},
+      {"tolv_getImeConversionMode()", -1, "4294967295", 1, 0},
+      {"tolv_getImeConversionMode()", (intptr_t{1} << 32) | 0x1B, "27", 1, 0},
+      {"tolv_getImeConversionMode()", 0x19, "nil", 1, 0, false},
+      {"select('#', tolv_getImeConversionMode())", 0, "1", 1, 0, false},
+      {"tolv_setImeConversionMode(0x1B)", 0, "", 2, 0x1B},
+      {"tolv_setImeConversionMode(0x1B)", 0, "", 2, 0x1B, false},
+      {"select('#', tolv_setImeConversionMode(0x19))", 0, "0", 2, 0x19},
+      {"tolv_setImeConversionMode(25.9)", 0, "", 2, 25},
+      {"tolv_setImeConversionMode('16')", 0, "", 2, 16},
+      {"tolv_setImeConversionMode(2^32 + 0x19)", 0, "", 2, 0x19},
+      {"tolv_setImeConversionMode(-1)", 0, "", 2, 0xFFFFFFFF},
+      {"tolv_setImeConversionMode()", 0, "", 2, 0},
+      {"tolv_setImeConversionMode(math.huge)", 0, "", 2, 0},
   };
   for (const ImeCase& c : cases) {
     SCOPED_TRACE(c.call);
     doubleImeRequests.clear();
     doubleImeAnswer = c.answer;
+    doubleImeAnswers = c.answers;
     EXPECT_EQ(c.results, run(std::string("return ") + c.call));
     ASSERT_EQ(1u, doubleImeRequests.size());
     EXPECT_EQ(c.request, doubleImeRequests[0].request);

@@ -14,6 +14,12 @@ intptr_t doubleImeAnswer = 0;
 std::vector<uint32_t> doubleWaits;
 uint32_t doubleWakeUps = 0;
 std::function<void()> doubleDuringWait;
+void (*doubleForegroundChange)(uintptr_t, uint32_t) = nullptr;
+uintptr_t doubleForegroundWindow = 0;
+uint32_t doubleForegroundProcess = 0;
+std::vector<DoubleWindow> doubleWindows;
+uint32_t doubleNameLookups = 0;
+bool doubleImeAnswers = true;
 
 void resetPlatformDouble() {
   doubleClock = 0;
@@ -25,6 +31,12 @@ void resetPlatformDouble() {
   doubleWaits.clear();
   doubleWakeUps = 0;
   doubleDuringWait = nullptr;
+  doubleForegroundChange = nullptr;
+  doubleForegroundWindow = 0;
+  doubleForegroundProcess = 0;
+  doubleWindows.clear();
+  doubleNameLookups = 0;
+  doubleImeAnswers = true;
   doubleKeysSentBeforeFailure.clear();
   doubleSendRefused = false;
 }
@@ -62,3 +74,30 @@ void platformWaitForInput(uint32_t milliseconds) {
 }
 
 void platformWakeInputWaiter() { ++doubleWakeUps; }
+
+bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer) {
+  doubleImeRequests.push_back({request, lParam});
+  if (doubleImeAnswers) answer = doubleImeAnswer;
+  return doubleImeAnswers;
+}
+
+void platformWatchForeground(void (*onChange)(uintptr_t, uint32_t)) {
+  doubleForegroundChange = onChange;
+  onChange(doubleForegroundWindow, doubleForegroundProcess);
+}
+
+// Names longer than the buffers are a fault of the test.
+bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& names) {
+  ++doubleNameLookups;
+  for (const DoubleWindow& w : doubleWindows) {
+    if (w.window != window || w.processId != processId) continue;
+    if (w.program.size() > foregroundNameSize || w.windowClass.size() > foregroundNameSize)
+      throw std::logic_error("a name longer than the buffer");
+    names.programLength = static_cast<uint32_t>(w.program.size());
+    names.classLength = static_cast<uint32_t>(w.windowClass.size());
+    w.program.copy(names.program, w.program.size());
+    w.windowClass.copy(names.windowClass, w.windowClass.size());
+    return true;
+  }
+  return false;
+}

@@ -38,6 +38,24 @@ extern uint32_t doubleWakeUps;             // calls of platformWakeInputWaiter
 // limit, and one without a limit is a fault of the test (logic_error).
 extern std::function<void()> doubleDuringWait;
 
+// The foreground watch: the callback it was given (the system's notices come
+// through it), the window and process it finds in front at its start, and
+// the windows whose names can be known.
+struct DoubleWindow {
+  uintptr_t window;
+  uint32_t processId;
+  std::string program;
+  std::string windowClass;
+};
+extern void (*doubleForegroundChange)(uintptr_t window, uint32_t processId);
+extern uintptr_t doubleForegroundWindow;
+extern uint32_t doubleForegroundProcess;
+extern std::vector<DoubleWindow> doubleWindows;
+extern uint32_t doubleNameLookups;  // calls of platformWindowNames
+// Whether an IME window answers platformImeRequest (with doubleImeAnswer);
+// its requests join doubleImeRequests.
+extern bool doubleImeAnswers;
+
 void resetPlatformDouble();
 
 #endif
