@@ -115,10 +115,45 @@ bool readRepeat(std::string_view token, Timeline& expected, uint64_t now) {
   return true;
 }
 
+// app:PROGRAM:CLASS, cut at the first colon, neither name empty nor longer
+// than timelineMaxName; or app:none.
+bool readForeground(std::string_view token, Timeline& expected, uint64_t now) {
+  const std::string_view names = token.substr(4);
+  TimelineEvent event{now, TimelineAction::foreground, 0, 0, false};
+  if (lowered(names) != "none") {
+    const size_t colon = names.find(':');
+    if (colon == std::string_view::npos) return false;
+    event.program = names.substr(0, colon);
+    event.windowClass = names.substr(colon + 1);
+    if (event.program.empty() || event.windowClass.empty() || event.program.size() > timelineMaxName ||
+        event.windowClass.size() > timelineMaxName)
+      return false;
+  }
+  expected.events.push_back(event);
+  return true;
+}
+
+// imemode:0x and one to eight hex digits, or decimal up to 2^32 - 1.
+bool readImeMode(std::string_view token, Timeline& expected, uint64_t now) {
+  const std::string_view value = token.substr(8);
+  uint32_t mode = 0;
+  uint64_t decimal = 0;
+  if (!hexCode(value, 8, mode)) {
+    if (!decimalMs(value, decimal)) return false;
+    mode = static_cast<uint32_t>(decimal);
+  }
+  TimelineEvent event{now, TimelineAction::imeMode, 0, 0, false};
+  event.imeMode = mode;
+  expected.events.push_back(event);
+  return true;
+}
+
 // One token's effect on the expected timeline; false when it is not valid.
 bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
   const std::string lower = lowered(token);
   if (lower.rfind("r:", 0) == 0) return readRepeat(token, expected, now);
+  if (lower.rfind("app:", 0) == 0) return readForeground(token, expected, now);
+  if (lower.rfind("imemode:", 0) == 0) return readImeMode(token, expected, now);
   if (lower == "ime:on" || lower == "ime:off") {
     expected.events.push_back({now, lower == "ime:on" ? TimelineAction::imeOn : TimelineAction::imeOff, 0, 0, false});
     return true;
@@ -203,7 +238,8 @@ void check(bool condition) {
 
 bool sameEvent(const TimelineEvent& a, const TimelineEvent& b) {
   return a.at == b.at && a.action == b.action && a.vkCode == b.vkCode && a.scanCode == b.scanCode &&
-         a.extended == b.extended;
+         a.extended == b.extended && a.program == b.program && a.windowClass == b.windowClass &&
+         a.imeMode == b.imeMode;
 }
 
 }  // namespace
