@@ -3,8 +3,8 @@
 # can add a file of its own:
 #   install(FILES guide.txt DESTINATION . COMPONENT release)
 # Every build lays it out in release/tolvane-<version>/ under the build folder
-# and has CPack pack the same component into release/tolvane-<version>.zip
-# beside it, the folder its one top-level entry.
+# and has CPack pack that folder into release/tolvane-<version>.zip beside it,
+# as the zip's one top-level entry.
 
 install(TARGETS tolvane RUNTIME DESTINATION . COMPONENT release)
 install(FILES "${CMAKE_SOURCE_DIR}/examples/pass-through.lua" DESTINATION . RENAME main.lua COMPONENT release)
@@ -12,14 +12,15 @@ install(FILES "${CMAKE_SOURCE_DIR}/examples/pass-through.lua" DESTINATION . RENA
 set(tolvane_release_name "tolvane-${PROJECT_VERSION}")
 set(tolvane_release_dir "${CMAKE_BINARY_DIR}/release/${tolvane_release_name}")
 
-# CPack installs the component in a staging folder of its own, stripped as
-# the folder is, and writes the zip where the folder is.
+# CPack packs the folder as it is laid out rather than installing the
+# component again: strip stamps every file it writes with the time, so a
+# second install would differ from the folder.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tolvane)
 set(CPACK_PACKAGE_VENDOR Tolvane)
 set(CPACK_PACKAGE_FILE_NAME "${tolvane_release_name}")
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tolvane;release;/")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+set(CPACK_INSTALLED_DIRECTORIES "${tolvane_release_dir};.")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/cpack")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/release")
 include(CPack)
