@@ -25,6 +25,12 @@ bool platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   return SendInput(1, &input, sizeof input) == 1;  // returns after the hooks have run
 }
 
+uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) {
+  return static_cast<uint16_t>(MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK_EX));
+}
+
+bool platformNumLockOn() { return GetKeyState(VK_NUMLOCK) & 1; }
+
 // Auto-reset: SetEvent wakes one wait, or the next one when none is under
 // way; it never blocks, so the hook may call it. Vista has it.
 static const HANDLE inputEvent = CreateEventW(NULL, FALSE, FALSE, NULL);

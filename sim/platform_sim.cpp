@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "sim/clock.h"
+#include "sim/keynames.h"
 #include "sim/output.h"
 
 uint32_t platformTime() { return virtualReading(); }
@@ -22,6 +23,14 @@ void platformShowFailure(const char16_t* text) {
   std::fflush(stdout);  // what the script did comes first
   std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);
 }
+
+// The simulator's keyboard is its table of key names; NumLock is off.
+uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) {
+  const KeyName* key = findKeyByScan(scanCode);
+  return key ? static_cast<uint16_t>(key->vkCode) : 0;
+}
+
+bool platformNumLockOn() { return false; }
 
 bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
   std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);

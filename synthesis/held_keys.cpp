@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "synthesis/keyinput.h"
+#include "synthesis/synthesis.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void releaseSet(KeyInputKind kind, std::atomic<uint64_t> (&set)[words], bool (*s
     uint64_t refused = 0;
     for (; taken; taken &= taken - 1) {
       const uint32_t bit = static_cast<uint32_t>(__builtin_ctzll(taken));
-      const KeyInput release = encodeKeyInput(kind, codeOf(kind, static_cast<uint32_t>(w) * wordBits + bit), true);
+      const KeyInput release = keyInputFor(kind, codeOf(kind, static_cast<uint32_t>(w) * wordBits + bit), true);
       if (!send(release)) refused |= uint64_t{1} << bit;
     }
     if (refused) set[w].fetch_or(refused);

@@ -10,6 +10,10 @@
 
 #include "synthesis/keyinput.h"
 
+// The input that sends one press or release: encodeKeyInput's, with the
+// virtual key that a scan code stands for in its wVk.
+KeyInput keyInputFor(KeyInputKind kind, int64_t code, bool up);
+
 // One press or release of a virtual key, a scan code (0xE000 or-ed in for an
 // extended key) or a UTF-16 code unit; only the low 16 bits of code count.
 void sendKey(KeyInputKind kind, int64_t code, bool up);

@@ -26,15 +26,15 @@ const InjectionCase injectionCases[] = {
     {"tolv_sendVkCode(math.huge)", {0, 0, 0x0}},
     {"tolv_sendVkCode(0x10041)", {0x41, 0, 0x0}},
     {"tolv_sendVkCode(0x141)", {0x141, 0, 0x0}},  // wVk is the low 16 bits
-    {"tolv_sendScanCode(0x1E)", {0, 0x1E, 0x8}},
-    {"tolv_sendScanCode(0x1E, true)", {0, 0x1E, 0xA}},
-    {"tolv_sendScanCode(0xE01D)", {0, 0x1D, 0x9}},
-    {"tolv_sendScanCode(0xE01D, true)", {0, 0x1D, 0xB}},
-    {"tolv_sendScanCode(0x11D)", {0, 0x1D, 0x8}},
-    {"tolv_sendScanCode(0x1F1D)", {0, 0x1D, 0x8}},  // bits 8 to 12 ignored
+    {"tolv_sendScanCode(0x1E)", {0x11E, 0x1E, 0x8}},
+    {"tolv_sendScanCode(0x1E, true)", {0x11E, 0x1E, 0xA}},
+    {"tolv_sendScanCode(0xE01D)", {0xA3, 0x1D, 0x9}},
+    {"tolv_sendScanCode(0xE01D, true)", {0xA3, 0x1D, 0xB}},
+    {"tolv_sendScanCode(0x11D)", {0x11D, 0x1D, 0x8}},
+    {"tolv_sendScanCode(0x1F1D)", {0x11D, 0x1D, 0x8}},  // bits 8 to 12 ignored
     {"tolv_sendScanCode(0x2000)", {0, 0x00, 0x9}},
     {"tolv_sendScanCode(0x8000)", {0, 0x00, 0x9}},
-    {"tolv_sendScanCode(0x1E01D)", {0, 0x1D, 0x9}},
+    {"tolv_sendScanCode(0x1E01D)", {0xA3, 0x1D, 0x9}},
     {"tolv_sendScanCode(-1)", {0, 0xFF, 0x9}},
     {"tolv_sendUnicodeCharacter(0xE9)", {0, 0xE9, 0x4}},
     {"tolv_sendUnicodeCharacter(0xE9, 1)", {0, 0xE9, 0x6}},
@@ -56,6 +56,36 @@ TEST_F(InjectionTest, EachCallSendsOneInputWithTheFlagRaised) {
     EXPECT_EQ(ownInjectionMarker, doubleSentKeys[0].extraInfo);
     EXPECT_TRUE(doubleSentKeys[0].sendingInputRaised);
     EXPECT_FALSE(sendingInput.load());
+  }
+}
+
+// A scan code's wVk: the system's mapping (the double's 0x100 | scan) for a
+// plain key, our table for an extended one, the digit for the numpad block
+// while NumLock is on. Windows ignores it; Wine delivers the key by it.
+TEST_F(InjectionTest, ScanCodesCarryTheirVirtualKey) {
+  struct VkCase {
+    const char* call;
+    bool numLock;
+    uint16_t wVk;
+  };
+  const VkCase cases[] = {
+      {"tolv_sendScanCode(0x1E)", false, 0x11E},   {"tolv_sendScanCode(0x1E)", true, 0x11E},
+      {"tolv_sendScanCode(0xE038)", false, 0xA5},  {"tolv_sendScanCode(0xE01C)", false, 0x0D},
+      {"tolv_sendScanCode(0xE035)", false, 0x6F},  {"tolv_sendScanCode(0xE048)", true, 0x26},
+      {"tolv_sendScanCode(0xE053)", false, 0x2E},  {"tolv_sendScanCode(0xE05B)", false, 0x5B},
+      {"tolv_sendScanCode(0xE05D)", false, 0x5D},  {"tolv_sendScanCode(0xE045)", false, 0x90},
+      {"tolv_sendScanCode(0xE030)", false, 0xAF},  {"tolv_sendScanCode(0xE07F)", false, 0},
+      {"tolv_sendScanCode(0x48)", true, 0x68},     {"tolv_sendScanCode(0x48)", false, 0x148},
+      {"tolv_sendScanCode(0x52)", true, 0x60},     {"tolv_sendScanCode(0x53)", true, 0x6E},
+      {"tolv_sendScanCode(0x4A)", true, 0x14A},    {"tolv_sendScanCode(0x4E)", true, 0x14E},
+  };
+  for (const VkCase& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + (c.numLock ? " with NumLock" : ""));
+    doubleSentKeys.clear();
+    doubleNumLockOn = c.numLock;
+    run(c.call);
+    ASSERT_EQ(1u, doubleSentKeys.size());
+    EXPECT_EQ(c.wVk, doubleSentKeys[0].input.wVk);
   }
 }
 

@@ -25,11 +25,14 @@ void resetPlatformDouble() {
   doubleClock = 0;
   doubleSleeps.clear();
   doubleFailures.clear();
+  doubleKeysSentBeforeFailure.clear();
   doubleSentKeys.clear();
   doubleImeRequests.clear();
   doubleImeAnswer = 0;
   doubleWaits.clear();
   doubleWakeUps = 0;
+  doubleSendRefused = false;
+  doubleNumLockOn = false;
   doubleDuringWait = nullptr;
   doubleForegroundChange = nullptr;
   doubleForegroundWindow = 0;
@@ -37,8 +40,6 @@ void resetPlatformDouble() {
   doubleWindows.clear();
   doubleNameLookups = 0;
   doubleImeAnswers = true;
-  doubleKeysSentBeforeFailure.clear();
-  doubleSendRefused = false;
 }
 
 uint32_t platformTime() { return doubleClock; }
@@ -54,6 +55,10 @@ void platformShowFailure(const char16_t* text) {
 }
 
 bool doubleSendRefused = false;
+bool doubleNumLockOn = false;
+
+uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) { return doubleVirtualKeyOfScanCode(scanCode); }
+bool platformNumLockOn() { return doubleNumLockOn; }
 
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
   if (doubleSendRefused) return false;

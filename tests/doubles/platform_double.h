@@ -29,6 +29,10 @@ extern std::vector<std::u16string> doubleFailures;
 extern std::vector<size_t> doubleKeysSentBeforeFailure;  // doubleSentKeys.size() at each failure box
 extern std::vector<SentKey> doubleSentKeys;
 extern bool doubleSendRefused;  // the system refuses every input, and none is recorded
+extern bool doubleNumLockOn;
+// The system's scan-code mapping: 0x100 or-ed with the scan code, a virtual
+// key no keyboard has, so that a test can tell where a wVk came from.
+constexpr uint16_t doubleVirtualKeyOfScanCode(uint8_t scanCode) { return 0x100 | scanCode; }
 extern std::vector<ImeRequest> doubleImeRequests;
 extern intptr_t doubleImeAnswer;  // what the IME window answers
 extern std::vector<uint32_t> doubleWaits;  // the limit of each wait for input

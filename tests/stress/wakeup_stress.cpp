@@ -69,6 +69,8 @@ void platformSleep(uint32_t) {}
 void platformShowFailure(const char16_t*) {}
 bool platformSendKeyInput(const KeyInput&, uintptr_t) { return true; }
 intptr_t platformImeControl(uint32_t, intptr_t) { return 0; }
+uint16_t platformVirtualKeyOfScanCode(uint8_t) { return 0; }
+bool platformNumLockOn() { return false; }
 
 TEST(WakeUp, NoneIsLostForIsolatedEvents) {
   const uint32_t total = roundCount();
