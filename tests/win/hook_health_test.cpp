@@ -1,7 +1,7 @@
 // The hook that comes back: a hook removed behind the program's back (as the
 // system does to a hook that once answered too slowly) is installed anew by
-// the periodic check once input has reached the system without reaching the
-// hook; a healthy hook is left as it is.
+// the periodic check once keys have reached the system's raw input without
+// reaching the hook; a healthy hook is left as it is.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,10 @@ class HookHealthTest : public ::testing::Test {
   void SetUp() override {
     desk.focus();
     resetKeyQueue();
-    desk.run(installTestHook);
+    desk.run([] {
+      watchKeyboardInput(GetModuleHandleW(NULL));  // as the program's main thread does
+      installTestHook();
+    });
   }
   void TearDown() override { desk.run(removeKeyboardHook); }
   void check() { desk.run(checkKeyboardHook); }

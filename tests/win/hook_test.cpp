@@ -180,6 +180,11 @@ TEST_F(HookTest, ProcedureRecordsOnlyWhatItWithholds) {
     EXPECT_EQ(c.result, result);
     EXPECT_EQ(c.result == 1 ? 1u : 0u, drainedEvents().size());
   }
+  // The hook last withheld A's press: its release leaves no key held for the
+  // next installation to release.
+  KBDLLHOOKSTRUCT release = {0x41, 0x1E, LLKHF_UP, 0, 0};
+  keyboardHookProc(HC_ACTION, WM_KEYUP, reinterpret_cast<LPARAM>(&release));
+  resetKeyQueue();
 }
 
 // A second installation installs nothing: one removal frees the keys.
