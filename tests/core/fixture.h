@@ -17,14 +17,7 @@ extern "C" {
 #include "script/host.h"
 #include "tests/core/snippet.h"
 #include "tests/doubles/platform_double.h"
-
-// Sets both counters to start and empties the ring and the array.
-inline void resetKeyQueue(uint32_t start = 0) {
-  ringWriteCount.store(start);
-  ringWriteBegun.store(start);
-  ringReadCount.store(start);
-  std::vector<KeyEvent>().swap(inputArray);
-}
+#include "tests/support/key_queue.h"
 
 // A distinct event for each sequence number, so that order and wholeness show.
 inline KeyEvent numberedEvent(uint32_t n) {

@@ -91,14 +91,29 @@ TEST(KeyQueue, CapacityGrowsByHalf) {
   EXPECT_EQ((std::vector<size_t>{1, 2, 3, 4, 6, 6, 9, 9, 9, 13}), capacities);
 }
 
-TEST(KeyQueue, EraseKeepsOrderAndCapacity) {
-  resetKeyQueue();
-  for (uint32_t i = 0; i < 5; ++i) pushKeyEvent(numberedEvent(i));
-  drainKeyEventRing();
-  const size_t capacity = inputArray.capacity();
-  inputArray.erase(inputArray.begin() + 1);
-  EXPECT_EQ((std::vector<uint32_t>{0, 2, 3, 4}), deliveredNumbers());
-  EXPECT_EQ(capacity, inputArray.capacity());
+// The script's erase keeps the other records in order and the array's
+// capacity, so that the events after it need no allocation.
+using KeyQueueErase = ScriptTest;
+
+TEST_F(KeyQueueErase, KeepsOrderAndCapacity) {
+  const struct {
+    const char* call;
+    std::vector<uint32_t> left;
+  } cases[] = {
+      {"tolv_inputArray_erase(0)", {1, 2, 3, 4}},
+      {"tolv_inputArray_erase(1)", {0, 2, 3, 4}},
+      {"tolv_inputArray_erase(4)", {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    resetKeyQueue();
+    for (uint32_t i = 0; i < 5; ++i) pushKeyEvent(numberedEvent(i));
+    drainKeyEventRing();
+    const size_t capacity = inputArray.capacity();
+    EXPECT_EQ("", run(c.call));
+    EXPECT_EQ(c.left, deliveredNumbers());
+    EXPECT_EQ(capacity, inputArray.capacity());
+  }
 }
 
 // A writer and a reader at once, events pushed while drains run: whatever
