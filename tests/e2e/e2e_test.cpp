@@ -32,8 +32,6 @@ end
 const char idleScript[] = "function main() tolv_sleep(10) end\n";
 const char longSleepScript[] = "function main() tolv_sleep(600000) end\n";
 
-const std::wstring trayFailureText = L"通知領域にアイコンを追加できません．";
-
 // One suite for each part of the program the user meets; CTest runs each
 // suite as a test of its own.
 class Keys : public Tolvane {};
@@ -72,6 +70,56 @@ TEST_F(Keys, PauseAndResumeThroughTheMenu) {
     EXPECT_EQ(typeIntoTarget("a"), step.keys);
     EXPECT_EQ(requestLog(), step.requests);
   }
+}
+
+// Sends A's events on as B's by virtual-key code, every other key by its
+// scan code, and writes down each event it reads.
+const char vkOrScanScript[] = R"(
+local log = assert(io.open("events.log", "w"))
+function main()
+  while tolv_inputArray_size() > 0 do
+    local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
+    tolv_inputArray_erase(0)
+    log:write(string.format("%d %d %d\n", vkCode, scanCode, keyUp and 1 or 0))
+    log:flush()
+    if vkCode == 0x41 then
+      tolv_sendVkCode(0x42, keyUp)
+    else
+      tolv_sendScanCode(scanCode, keyUp)
+    end
+  end
+  tolv_sleep(1)
+end
+)";
+
+// Typed keys sent on by either kind of injection: the window receives them
+// remapped, never the original A, and the script sees each typed event once
+// and none of its own. A key sent by virtual-key code carries the scan code it
+// was sent with, 0; one sent by scan code, the virtual key it stands for.
+TEST_F(Keys, TypedKeysArriveRemappedAndTheScriptSeesEachOnce) {
+  ASSERT_TRUE(startRunning(vkOrScanScript));
+  ASSERT_TRUE(focusTargetWindow(target));
+  clearTarget();
+  ASSERT_EQ(0, xdotool("key a s Right a"));
+  EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 8; }));
+  settle(300);
+  EXPECT_EQ(targetKeys(), (std::vector<std::string>{"down 42", "up 42", "down 53", "up 53", "down 27", "up 27",
+                                                    "down 42", "up 42"}));
+  EXPECT_EQ(targetScanCodes(), (std::vector<std::string>{"down 00", "up 00", "down 1F", "up 1F", "down 4D ext",
+                                                         "up 4D ext", "down 00", "up 00"}));
+  EXPECT_EQ(targetText(), L"bsb");
+
+  // vkCode scanCode keyUp: A, S, Right (extended), A.
+  const std::string seen = "65 30 0\n65 30 1\n83 31 0\n83 31 1\n39 57421 0\n39 57421 1\n65 30 0\n65 30 1\n";
+  const auto log = [&] {
+    std::string text = readFile(program.folder + L"\\events.log");
+    std::erase(text, '\r');  // Wine's C runtime ends lines with CR LF
+    return text;
+  };
+  EXPECT_TRUE(pumpUntil([&] { return log().size() >= seen.size(); }));
+  settle(200);
+  EXPECT_EQ(log(), seen);
+  EXPECT_TRUE(isRunning(program.process)) << "tolvane.exe ended";
 }
 
 TEST_F(Menu, OpensAtThePointerWhenAButtonGoesDown) {
@@ -149,7 +197,7 @@ TEST_F(Start, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
   other = startProgram(makeFolder(PUT "put('ran.txt', 'ran')\n" "function main() end\n"));
   ASSERT_TRUE(waitForExit(other));
   EXPECT_EQ(exitCode(other), 0u);
-  EXPECT_EQ(readFile(other.folder, L"ran.txt"), L"");
+  EXPECT_EQ(readFile(other.folder + L"\\ran.txt"), "");
   EXPECT_EQ(programWindow(other), nullptr);
   EXPECT_EQ(requestLog(), std::vector<std::string>{"add active accepted"});
   EXPECT_TRUE(trayIconExists(window));
@@ -196,14 +244,10 @@ TEST_F(Start, CommandLineAndShowCommandHaveNoEffect) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = c.show;
     const std::wstring folder = makeFolder(script);
-    HANDLE otherScript = CreateFileW((folder + L"\\other.lua").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    const char otherText[] = PUT "put('ran.txt', 'other.lua')\n";
-    DWORD written;
-    WriteFile(otherScript, otherText, sizeof otherText - 1, &written, NULL);
-    CloseHandle(otherScript);
+    writeFile(folder + L"\\other.lua", PUT "put('ran.txt', 'other.lua')\n");
     program = startProgram(folder, c.arguments, &startup);
     ASSERT_TRUE(waitUntilRunning());
-    EXPECT_TRUE(pumpUntil([&] { return readFile(folder, L"ran.txt") == L"main.lua"; }));
+    EXPECT_TRUE(pumpUntil([&] { return readFile(folder + L"\\ran.txt") == "main.lua"; }));
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_FALSE(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE);
     HWND menu = openMenu(WM_RBUTTONDOWN);
@@ -225,8 +269,8 @@ TEST_F(Script, ChunkAndMainOfMainLuaRun) {
       "  if calls == 3 then put('main.txt', 'main ' .. calls) end\n"
       "  tolv_sleep(1)\n"
       "end\n"));
-  EXPECT_TRUE(pumpUntil([&] { return readFile(program.folder, L"main.txt") == L"main 3"; }));
-  EXPECT_EQ(readFile(program.folder, L"chunk.txt"), L"chunk");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(program.folder + L"\\main.txt") == "main 3"; }));
+  EXPECT_EQ(readFile(program.folder + L"\\chunk.txt"), "chunk");
 }
 
 // Bytes that are no script: an executable's start, NULs, high bytes.
@@ -268,7 +312,7 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     clearTrayRequests();
-    program = startProgram(c.script.data() ? makeFolder(c.script.data(), c.script.size()) : makeFolder(nullptr));
+    program = startProgram(c.script.data() ? makeFolder(c.script) : makeFolder(nullptr));
     ASSERT_TRUE(waitUntilRunning());
     EXPECT_EQ(boxShown(), c.text);
     EXPECT_EQ(keysAcrossThePause(), onlyB) << "active after the failure";
@@ -308,7 +352,7 @@ TEST_F(Script, ScriptEndsTheProcessWithItsCode) {
     program = startProgram(makeFolder(c.script.c_str()));
     if (c.onAKey) {
       ASSERT_TRUE(waitUntilRunning());
-      injectKey('A');
+      sendStroke('A');
     }
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), c.code);
@@ -382,9 +426,9 @@ TEST_F(Tray, IconRefusedForGoodEndsTheProgram) {
   refuseTrayRequests(-1);
   program = startProgram(makeFolder(remapScript));
   pumpUntil([&] { return (window = programWindow(program)) != NULL; });
-  HWND box = NULL;
-  ASSERT_TRUE(pumpUntil([&] { return (box = programBox(program)) != NULL; }, 15000));
-  EXPECT_EQ(boxText(box), trayFailureText);
+  HWND box = waitForBox(15000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(boxText(box), trayIconFailureText);
   std::vector<std::string> attempts;
   for (const TrayRequest& request : trayRequests())
     if (request.message == NIM_ADD) attempts.push_back(describe(request));
@@ -398,8 +442,8 @@ TEST_F(Tray, IconRefusedForGoodEndsTheProgram) {
 // The release folder, copied alone into a fresh folder, runs: its example
 // main.lua sends every key on by its scan code (A's is 1E).
 TEST_F(Release, RunsFromAFreshFolderWithOnlyItsOwnFiles) {
-  const std::wstring folder = copyFolder(releasePath());
-  EXPECT_NE(readFile(folder, L"main.lua"), L"");
+  const std::wstring folder = copyToFreshFolder(releaseFolderPath());
+  EXPECT_NE(readFile(folder + L"\\main.lua"), "");
   program = startProgram(folder, L"", NULL, folder + L"\\tolvane.exe");
   ASSERT_TRUE(waitUntilRunning());
   typeIntoTarget("a");

@@ -45,7 +45,7 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     clearTrayRequests();
     ASSERT_TRUE(startRunning(failingScript(c.failure).c_str()));
     EXPECT_EQ(typeIntoTarget("a"), remapped) << "working";
-    injectKey(VK_F24);
+    sendStroke(VK_F24);
     EXPECT_EQ(boxShown(), c.text);
     EXPECT_TRUE(barrier()) << "icon lost after the failure";
     EXPECT_EQ(keysAcrossThePause(20), onlyB) << "active after the failure";

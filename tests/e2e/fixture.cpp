@@ -14,7 +14,7 @@ class Desktop : public testing::Environment {
   void SetUp() override {
     startShellProxy();
     target = createTargetWindow();
-    HMODULE exe = LoadLibraryExW(programPath().c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE exe = LoadLibraryExW(tolvaneExePath().c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     activeImage = iconImage(exe, IDI_ACTIVE);
     pausedImage = iconImage(exe, IDI_PAUSED);
     FreeLibrary(exe);

@@ -10,21 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "app/texts.h"
 #include "app/tray.h"
+#include "script/failure_texts.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/shell_proxy.h"
 
 inline const std::vector<std::string> remapped = {"down 42", "up 42"};
 inline const std::vector<std::string> unchanged = {"down 41", "up 41"};
 
-inline const std::wstring textA = L"main.lua 実行時にエラーが発生しました．";
-inline const std::wstring textB = L"main.lua > main() 実行時にエラーが発生しました．";
-inline const std::wstring textC = L"main.lua が正常に実行できません．";
-
-// Menu items by the number of Down keys that reach them from the top.
-constexpr int closeItem = 1;
-constexpr int pauseItem = 2;
-constexpr int exitItem = 3;
+// The script thread's failure texts as its box shows them.
+inline std::wstring boxed(const char16_t* text) {
+  return std::wstring(text, text + std::char_traits<char16_t>::length(text));
+}
+inline const std::wstring textA = boxed(loadFailureText);
+inline const std::wstring textB = boxed(mainFailureText);
+inline const std::wstring textC = boxed(otherFailureText);
 
 // Made once for the run, because under Wine with no window manager hiding or
 // destroying a shown window waits 2 s: the images of the program's two icons
@@ -97,9 +98,8 @@ class Tolvane : public testing::Test {
   // Types a key into the test window and returns what reached it.
   std::vector<std::string> typeIntoTarget(const char* key) {
     EXPECT_TRUE(focusTargetWindow(target));
-    targetKeys().clear();
-    targetScanCodes().clear();
-    typeKey(key);
+    clearTarget();
+    EXPECT_EQ(0, xdotool(std::string("key ") + key));
     pumpUntil([&] { return targetKeys().size() >= 2; });
     return targetKeys();
   }
@@ -110,18 +110,27 @@ class Tolvane : public testing::Test {
   // handled each A before SendInput returns, so before the pause.
   std::vector<std::string> keysAcrossThePause(int strokes = 1) {
     EXPECT_TRUE(focusTargetWindow(target));
-    targetKeys().clear();
-    for (int i = 0; i < strokes; ++i) injectKey('A');
+    clearTarget();
+    for (int i = 0; i < strokes; ++i) sendStroke('A');
     EXPECT_TRUE(togglePause());
     EXPECT_TRUE(focusTargetWindow(target));
-    injectKey('B');
+    sendStroke('B');
     pumpUntil([&] { return targetKeys().size() >= 2; });
     return targetKeys();
   }
 
-  std::wstring boxShown() {
+  // The program's box once it has opened. It takes the foreground as it
+  // opens, so the wait goes on until it has: keys typed afterwards go where
+  // the test puts the focus.
+  HWND waitForBox(DWORD timeout = 5000) {
     HWND box = NULL;
-    pumpUntil([&] { return (box = programBox(program)) != NULL; });
+    if (pumpUntil([&] { return (box = programBox(program)) != NULL; }, timeout))
+      pumpUntil([&] { return GetForegroundWindow() == box; }, 1000);
+    return box;
+  }
+
+  std::wstring boxShown() {
+    HWND box = waitForBox();
     return box ? boxText(box) : L"(no box)";
   }
 
@@ -141,7 +150,7 @@ class Tolvane : public testing::Test {
     if (request.message != NIM_DELETE) {
       text += request.image == activeImage ? " active" : request.image == pausedImage ? " paused" : " unknown";
       const bool members = request.id == TRAY_ICON_ID && request.flags == (NIF_MESSAGE | NIF_ICON | NIF_TIP) &&
-                           request.callbackMessage == TRAY_CALLBACK_MESSAGE && request.tip == L"Tolvane";
+                           request.callbackMessage == TRAY_CALLBACK_MESSAGE && request.tip == programName;
       if (!members) text += " (members differ)";
     }
     return text + (request.accepted ? " accepted" : " refused");

@@ -2,15 +2,17 @@
 // a second (a press or a release each millisecond) for 30 s while a script
 // turns A into B and sends every other key on. Meanwhile another thread asks
 // the hidden window for an answer every 100 ms. Every key reaches the test
-// window once and in order, the window always answers, and the script's
-// input array stays short.
+// window once and in order, no key escapes the script, the window always
+// answers, and the script's input array stays short.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "capture/own_injection.h"
 #include "tests/e2e/fixture.h"
 
 namespace {
@@ -85,11 +87,7 @@ DWORD WINAPI sendFlood(void* parameter) {
   while (next < events) {
     for (unsigned sent = 0; sent < catchUpLimit && next < events && next * floodEventSeconds <= secondsSince(start);
          ++sent, ++next) {
-      INPUT input = {};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = flood.keys[next / 2];
-      input.ki.dwFlags = next % 2 ? KEYEVENTF_KEYUP : 0;
-      if (SendInput(1, &input, sizeof input) != 1) ++flood.refused;
+      if (sendKey(flood.keys[next / 2], 0, next % 2 ? KEYEVENTF_KEYUP : 0) != 1) ++flood.refused;
     }
     Sleep(1);
   }
@@ -140,12 +138,71 @@ size_t unpairedEvents(const std::vector<std::string>& keys) {
   return unpaired;
 }
 
-class Flood : public Tolvane {};
+// What passes tolvane.exe's hook: a low-level hook of this process's own,
+// installed before the program's, is called only for the events that the
+// program's hook lets through. It counts them, and those that are not the
+// program's own marked injections. Its thread does nothing else, so that it
+// answers the script's injections at once.
+struct Passed {
+  DWORD thread = 0;
+  HANDLE ready = NULL;
+  std::atomic<size_t> events{0};
+  std::atomic<size_t> notOwn{0};
+};
+Passed passed;
+
+LRESULT CALLBACK countPassing(int code, WPARAM wParam, LPARAM lParam) {
+  if (code >= 0) {
+    const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    ++passed.events;
+    if (!(key->flags & LLKHF_INJECTED) || key->dwExtraInfo != ownInjectionMarker) ++passed.notOwn;
+  }
+  return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// The hook's thread: it counts until it is told to quit.
+DWORD WINAPI countOnOwnThread(void*) {
+  MSG msg;
+  PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, countPassing, GetModuleHandleW(NULL), 0);
+  SetEvent(passed.ready);
+  while (hook && GetMessageW(&msg, NULL, 0, 0) > 0) {
+  }
+  if (hook) UnhookWindowsHookEx(hook);
+  return hook ? 0 : 1;
+}
+
+class Flood : public Tolvane {
+ protected:
+  HANDLE counter = NULL;
+  void startCounting() {
+    passed.events = passed.notOwn = 0;
+    passed.ready = CreateEventW(NULL, TRUE, FALSE, NULL);
+    counter = CreateThread(NULL, 0, countOnOwnThread, NULL, 0, &passed.thread);
+    WaitForSingleObject(passed.ready, 5000);
+  }
+  // Ends the hook's thread; whether its hook was installed.
+  bool stopCounting() {
+    PostThreadMessageW(passed.thread, WM_QUIT, 0, 0);
+    DWORD code = 1;
+    const bool ended = WaitForSingleObject(counter, 5000) == WAIT_OBJECT_0 && GetExitCodeThread(counter, &code);
+    CloseHandle(counter);
+    CloseHandle(passed.ready);
+    counter = NULL;
+    return ended && code == 0;
+  }
+  void TearDown() override {
+    if (counter) stopCounting();
+    Tolvane::TearDown();
+  }
+};
 
 TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) {
+  startCounting();  // before the program's hook
   ASSERT_TRUE(startRunning(floodScript));
   ASSERT_TRUE(focusTargetWindow(target));
-  targetKeys().clear();
+  clearTarget();
+  const size_t passedBefore = passed.events, notOwnBefore = passed.notOwn;
 
   Sender flood;
   flood.keys = floodKeys();
@@ -167,7 +224,7 @@ TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) {
   const bool sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, 120000);
   // The script handles F24 after every key of the flood, so its release
   // arriving means the flood has arrived whole.
-  injectKey(reportKey);
+  sendStroke(reportKey);
   pumpUntil([&] { return !targetKeys().empty() && targetKeys().back() == expected.back(); }, 10000);
   SetEvent(probe.stop);
   WaitForSingleObject(prober, INFINITE);
@@ -185,16 +242,21 @@ TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) {
                                    << (same < arrived.size() ? arrived[same] : "(none)") << " for "
                                    << (same < expected.size() ? expected[same] : "(none)");
   EXPECT_EQ(unpairedEvents(arrived), 0u);
+  EXPECT_EQ(std::count_if(arrived.begin(), arrived.end(), [](const std::string& key) { return key.ends_with(" 41"); }),
+            0) << "A events reached the window unremapped";
+  ASSERT_TRUE(stopCounting()) << "the counting hook was not there throughout";
+  EXPECT_EQ(passed.notOwn - notOwnBefore, 0u) << "events passed the hook that the script did not send";
+  EXPECT_EQ(passed.events - passedBefore, expected.size());
 
   EXPECT_EQ(probe.unanswered, 0u) << "the window missed the " << answerBound << " ms bound";
   EXPECT_GE(probe.answered, static_cast<unsigned>(flood.seconds)) << "probes did not cover the flood";
 
-  std::wstring largest;
-  pumpUntil([&] { return !(largest = readFile(program.folder, L"largest.txt")).empty(); });
+  std::string largest;
+  pumpUntil([&] { return !(largest = readFile(program.folder + L"\\largest.txt")).empty(); });
   ASSERT_FALSE(largest.empty());
   EXPECT_LE(std::stoi(largest), waitingBound) << "the script fell behind";
 
-  printf("flood: %u keys in %.1f s, %u probes answered (slowest %.1f ms), inputArray at most %ls\n",
+  printf("flood: %u keys in %.1f s, %u probes answered (slowest %.1f ms), inputArray at most %s\n",
          floodStrokes, flood.seconds, probe.answered, probe.slowest * 1000, largest.c_str());
   ASSERT_TRUE(choose(exitItem));
   EXPECT_TRUE(waitForExit(program));

@@ -2,9 +2,6 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 extern "C" {
 #include <lauxlib.h>
@@ -42,17 +39,6 @@ void registerWindowClass(WNDPROC proc) {
 }
 
 }  // namespace
-
-bool waitUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (cond()) return true;
-    if (GetTickCount() - start > timeoutMs) return cond();
-    Sleep(5);
-  }
-}
-
-void settle(DWORD milliseconds) { Sleep(milliseconds); }
 
 DesktopThread* DesktopThread::observing_ = nullptr;
 
@@ -119,7 +105,7 @@ void DesktopThread::focus() {
     GetWindowRect(window_, &r);
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   });
-  waitUntil([this] { return GetForegroundWindow() == window_; }, 2000);
+  pumpUntil([this] { return GetForegroundWindow() == window_; }, 2000);
 }
 
 void DesktopThread::installObserver() {
@@ -192,115 +178,10 @@ void DesktopThread::clear() {
   received_.clear();
 }
 
-UINT sendKey(WORD vk, WORD scan, DWORD flags, ULONG_PTR extraInfo) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = scan;
-  input.ki.dwFlags = flags;
-  input.ki.dwExtraInfo = extraInfo;
-  return SendInput(1, &input, sizeof input);
-}
-
-// Wine starts a Unix program from CreateProcessW but hands back no handle to
-// wait on, so the command itself reports its end in a file.
-int runUnix(const std::string& command, DWORD timeoutMs) {
-  static unsigned counter = 0;
-  const std::string done = "/tmp/tolvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
-  const std::string line = "Z:\\bin\\sh -c \"" + command + "; echo $? > " + done + ".part; mv " + done +
-                           ".part " + done + "\"";
-  std::wstring wide(line.begin(), line.end());
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(NULL, wide.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) return -1;
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
-  const std::wstring result = windowsPath(done);
-  int status = -1;
-  waitUntil([&] {
-    FILE* f = _wfopen(result.c_str(), L"r");
-    if (!f) return false;
-    if (std::fscanf(f, "%d", &status) != 1) status = -1;
-    std::fclose(f);
-    return true;
-  }, timeoutMs);
-  DeleteFileW(result.c_str());
-  return status;
-}
-
-int xdotool(const std::string& arguments) { return runUnix("xdotool " + arguments); }
-
-std::wstring exeFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(NULL, path, MAX_PATH);
-  std::wstring s(path, n);
-  return s.substr(0, s.find_last_of(L'\\') + 1);
-}
-
-std::wstring freshFolder(const std::wstring& name) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / name;
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
-  fs::create_directories(folder);
-  return folder.wstring();
-}
-
-void writeFile(const std::wstring& path, const std::string& text) {
-  std::ofstream(std::filesystem::path(path), std::ios::binary) << text;
-}
-
-std::string readFile(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::wstring windowsPath(const std::string& unixPath) {
-  std::wstring path = L"Z:";
-  for (char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-  return path;
-}
-
-ChildProcess::ChildProcess(const std::wstring& commandLine, const std::wstring& folder) {
-  std::wstring line = commandLine;
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  if (!CreateProcessW(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, folder.empty() ? NULL : folder.c_str(),
-                      &si, &info_))
-    info_ = {};
-}
-
-ChildProcess::~ChildProcess() {
-  if (!info_.hProcess) return;
-  if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-    TerminateProcess(info_.hProcess, 0);
-    WaitForSingleObject(info_.hProcess, 5000);
-  }
-  CloseHandle(info_.hProcess);
-  CloseHandle(info_.hThread);
-}
-
-bool ChildProcess::wait(DWORD timeoutMs) {
-  return info_.hProcess && WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
-}
-
-DWORD ChildProcess::exitCode() const {
-  DWORD code = STILL_ACTIVE;
-  if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
-  return code;
-}
-
 ScriptState::ScriptState() : L(newScriptState()) {}
 ScriptState::~ScriptState() { lua_close(L); }
 
 std::string ScriptState::run(const std::string& chunk) { return runSnippet(L, chunk); }
-
-void resetKeyQueue() {
-  drainKeyEventRing();
-  inputArray.clear();
-}
 
 std::vector<KeyEvent> drainedEvents() {
   drainKeyEventRing();

@@ -4,9 +4,8 @@
 // The test bench's side of the real desktop, under Wine: a thread that pumps
 // messages and owns a test window that records the keyboard messages it
 // receives, an observer low-level hook of the test's own that records what the
-// system hands the hooks, synthetic input from this process, from a helper
-// process and from xdotool (XTEST, as a physical keyboard), and Lua snippets
-// run through the program's own script state.
+// system hands the hooks, and Lua snippets run through the program's own
+// script state. Input, waits and Unix commands come from tests/support.
 
 #include <windows.h>
 
@@ -22,6 +21,10 @@ extern "C" {
 }
 
 #include "capture/keyqueue.h"
+#include "tests/support/input.h"
+#include "tests/support/key_queue.h"
+#include "tests/support/wait.h"
+#include "tests/support/wine.h"
 
 // installKeyboardHook with the test program's own module.
 void installTestHook();
@@ -48,13 +51,6 @@ struct WindowKey {
   bool up() const { return message == WM_KEYUP || message == WM_SYSKEYUP; }
   bool isKey() const { return message != WM_CHAR; }
 };
-
-// Polls cond every few milliseconds until it holds or timeoutMs has passed;
-// says whether it held. Never called on a thread that owns windows or hooks.
-bool waitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 3000);
-
-// Lets events already under way arrive, for checks that something did not.
-void settle(DWORD milliseconds = 150);
 
 // A thread that pumps messages and owns one visible test window at a fixed
 // place. The program's hook and the observer are installed on it, so that the
@@ -101,40 +97,6 @@ class DesktopThread {
   static DesktopThread* observing_;
 };
 
-// One keyboard INPUT through SendInput from this thread; returns its result.
-UINT sendKey(WORD vk, WORD scan, DWORD flags, ULONG_PTR extraInfo = 0);
-
-// Runs a Unix shell command line (no double quotes in it) and waits until it
-// has ended; returns its exit status, or -1 when it did not end in time.
-int runUnix(const std::string& command, DWORD timeoutMs = 10000);
-// Runs xdotool with these arguments; returns its exit status.
-int xdotool(const std::string& arguments);
-
-// The folder of this test executable, with a trailing backslash.
-std::wstring exeFolder();
-// A fresh, empty folder of the test's own under the temporary folder.
-std::wstring freshFolder(const std::wstring& name);
-// Writes text into a file, bytes as they are.
-void writeFile(const std::wstring& path, const std::string& text);
-// The whole of a file; empty when it cannot be read.
-std::string readFile(const std::wstring& path);
-// The Windows path of a Unix path (Wine's Z: drive).
-std::wstring windowsPath(const std::string& unixPath);
-
-// A process started from a command line; terminated when this is destroyed.
-class ChildProcess {
- public:
-  ChildProcess(const std::wstring& commandLine, const std::wstring& folder = L"");
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-  bool started() const { return info_.hProcess != NULL; }
-  bool wait(DWORD timeoutMs);  // true when the process ended in time
-  DWORD exitCode() const;
- private:
-  PROCESS_INFORMATION info_ = {};
-};
-
 // The program's script state with its eleven functions, for snippets run on
 // the calling thread in the script thread's place.
 class ScriptState {
@@ -147,8 +109,6 @@ class ScriptState {
   lua_State* L;
 };
 
-// Empties the key event queue: ring, counters and inputArray.
-void resetKeyQueue();
 // Drains the ring and returns a copy of inputArray.
 std::vector<KeyEvent> drainedEvents();
 

@@ -12,16 +12,13 @@ namespace {
 
 // Until input older than the check's slack stands as the system's last.
 bool waitForQuietInput() {
-  return waitUntil([] {
+  return pumpUntil([] {
     LASTINPUTINFO input = {sizeof input, 0};
     return GetLastInputInfo(&input) && GetTickCount() - input.dwTime >= 1100;
   }, 5000);
 }
 
-void typeA() {
-  sendKey('A', 0x1E, 0);
-  sendKey('A', 0x1E, KEYEVENTF_KEYUP);
-}
+void typeA() { sendStroke('A', 0x1E); }
 
 class HookHealthTest : public ::testing::Test {
  protected:
@@ -40,7 +37,7 @@ class HookHealthTest : public ::testing::Test {
 
 TEST_F(HookHealthTest, AHealthyHookStays) {
   typeA();
-  ASSERT_TRUE(waitUntil([] { return drainedEvents().size() == 2; }));
+  ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
   const HHOOK before = keyboardHook;
   ASSERT_TRUE(waitForQuietInput());
   check();
@@ -53,7 +50,7 @@ TEST_F(HookHealthTest, ARemovedHookComesBack) {
   desk.run([] { UnhookWindowsHookEx(keyboardHook); });  // behind the program's back
   desk.clear();
   typeA();
-  ASSERT_TRUE(waitUntil([&] { return desk.receivedKeys().size() == 2; })) << describe(desk.received());
+  ASSERT_TRUE(pumpUntil([&] { return desk.receivedKeys().size() == 2; })) << describe(desk.received());
   EXPECT_TRUE(drainedEvents().empty());  // the lost hook captured nothing
 
   ASSERT_TRUE(waitForQuietInput());
@@ -63,7 +60,7 @@ TEST_F(HookHealthTest, ARemovedHookComesBack) {
 
   desk.clear();
   typeA();
-  ASSERT_TRUE(waitUntil([] { return drainedEvents().size() == 2; }));
+  ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
   settle();
   EXPECT_TRUE(desk.receivedKeys().empty()) << describe(desk.received());  // withheld again
 }

@@ -33,11 +33,11 @@ struct EdgeCase {
   const char* xdotool;    // the keys typed through XTEST
   std::vector<Key> sent;  // the same keys through SendInput
   std::vector<Recorded> recorded;
+  std::vector<Recorded> recordedFromXtest = {};  // where Wine differs; empty: as recorded
 };
 
-// The hook's edge cases. Wine quirk, expected and dropped: XTEST's right Ctrl
-// also gives a left Ctrl event (0xA2, 0x1D) before each right Ctrl event.
-// F4 comes as WM_SYSKEYDOWN only while the system holds Alt down: an Alt that
+// The hook's edge cases. Wine differs for XTEST's right Ctrl: a left Ctrl
+// event (0xA2, 0x1D) comes before each right Ctrl event. F4 comes as WM_SYSKEYDOWN only while the system holds Alt down: an Alt that
 // the hook withheld is not down, so the script's own Alt (sent on, as a
 // script does) holds it.
 const EdgeCase edgeCases[] = {
@@ -46,7 +46,9 @@ const EdgeCase edgeCases[] = {
      {{0x41, 0x1E, 0, WM_KEYDOWN}, {0x41, 0x1E, 1, WM_KEYUP}}},
     {"right Ctrl", nullptr, 0, "key Control_R",
      {{VK_RCONTROL, 0x1D, KEYEVENTF_EXTENDEDKEY}, {VK_RCONTROL, 0x1D, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP}},
-     {{0xA3, 0xE01D, 0, WM_KEYDOWN}, {0xA3, 0xE01D, 1, WM_KEYUP}}},
+     {{0xA3, 0xE01D, 0, WM_KEYDOWN}, {0xA3, 0xE01D, 1, WM_KEYUP}},
+     {{0xA2, 0x1D, 0, WM_KEYDOWN}, {0xA3, 0xE01D, 0, WM_KEYDOWN}, {0xA2, 0x1D, 1, WM_KEYUP},
+      {0xA3, 0xE01D, 1, WM_KEYUP}}},
     {"left Ctrl", nullptr, 0, "key Control_L",
      {{VK_LCONTROL, 0x1D, 0}, {VK_LCONTROL, 0x1D, KEYEVENTF_KEYUP}},
      {{0xA2, 0x1D, 0, WM_KEYDOWN}, {0xA2, 0x1D, 1, WM_KEYUP}}},
@@ -58,10 +60,6 @@ const EdgeCase edgeCases[] = {
      {{0xA4, 0x38, 0, WM_SYSKEYDOWN}, {0x73, 0x3E, 0, WM_KEYDOWN}, {0x73, 0x3E, 1, WM_KEYUP},
       {0xA4, 0x38, 1, WM_KEYUP}}},
 };
-
-bool isXtestRightCtrlQuirk(const EdgeCase& c, int64_t vkCode, int64_t scanCode) {
-  return std::string(c.xdotool) == "key Control_R" && vkCode == VK_LCONTROL && scanCode == 0x1D;
-}
 
 class HookTest : public DesktopSuite {
  protected:
@@ -79,7 +77,7 @@ class HookTest : public DesktopSuite {
     desk.clear();
     ASSERT_EQ(0, xdotool("key a"));
     sendFromAnotherThread({{'C', 0x2E, 0}, {'C', 0x2E, KEYEVENTF_KEYUP}});
-    EXPECT_TRUE(waitUntil([&] { return desk.receivedKeys().size() >= 4; }));
+    EXPECT_TRUE(pumpUntil([&] { return desk.receivedKeys().size() >= 4; }));
     settle();
     const std::vector<WindowKey> keys = desk.receivedKeys();
     ASSERT_EQ(4u, keys.size()) << describe(keys);
@@ -97,6 +95,8 @@ TEST_F(HookTest, RecordsAndWithholdsTheEdgeCasesFromBothSources) {
   for (const EdgeCase& c : edgeCases) {
     for (const bool fromXtest : {true, false}) {
       SCOPED_TRACE(std::string(c.label) + (fromXtest ? ", typed through XTEST" : ", sent by SendInput"));
+      const std::vector<Recorded>& recorded =
+          fromXtest && !c.recordedFromXtest.empty() ? c.recordedFromXtest : c.recorded;
       desk.clear();
       resetKeyQueue();
       const uint32_t before = static_cast<uint32_t>(std::stoll(script.run("return tolv_getTime()")));
@@ -106,11 +106,11 @@ TEST_F(HookTest, RecordsAndWithholdsTheEdgeCasesFromBothSources) {
       } else {
         sendFromAnotherThread(c.sent);
       }
-      EXPECT_TRUE(waitUntil([&] { return desk.hooked().size() >= c.recorded.size(); }));
+      EXPECT_TRUE(pumpUntil([&] { return desk.hooked().size() >= recorded.size(); }));
       settle();
       if (c.held) {
         script.run(std::string("tolv_sendVkCode(") + c.held + ", true)");
-        EXPECT_TRUE(waitUntil([&] {  // before the next case begins
+        EXPECT_TRUE(pumpUntil([&] {  // before the next case begins
           for (const WindowKey& k : desk.receivedKeys())
             if (k.wParam == c.heldAtWindow && k.up()) return true;
           return false;
@@ -118,18 +118,15 @@ TEST_F(HookTest, RecordsAndWithholdsTheEdgeCasesFromBothSources) {
       }
       const uint32_t after = static_cast<uint32_t>(std::stoll(script.run("return tolv_getTime()")));
 
-      std::vector<KeyEvent> events;
-      for (const KeyEvent& e : drainedEvents())
-        if (!(fromXtest && isXtestRightCtrlQuirk(c, e.vkCode, e.scanCode))) events.push_back(e);
-      std::vector<HookedKey> hooked;
+      const std::vector<KeyEvent> events = drainedEvents();
+      std::vector<HookedKey> hooked;  // the held key aside
       for (const HookedKey& h : desk.hooked())
-        if (!(fromXtest && isXtestRightCtrlQuirk(c, h.vkCode, h.scanCode)) && h.extraInfo != ownInjectionMarker)
-          hooked.push_back(h);
+        if (h.extraInfo != ownInjectionMarker) hooked.push_back(h);
 
-      EXPECT_EQ(c.recorded.size(), events.size()) << describe(events);
-      EXPECT_EQ(c.recorded.size(), hooked.size()) << describe(hooked);
-      for (size_t i = 0; i < c.recorded.size() && i < events.size() && i < hooked.size(); ++i) {
-        const Recorded& want = c.recorded[i];
+      EXPECT_EQ(recorded.size(), events.size()) << describe(events);
+      EXPECT_EQ(recorded.size(), hooked.size()) << describe(hooked);
+      for (size_t i = 0; i < recorded.size() && i < events.size() && i < hooked.size(); ++i) {
+        const Recorded& want = recorded[i];
         EXPECT_EQ(want.vkCode, events[i].vkCode) << describe(events[i]);
         EXPECT_EQ(want.scanCode, events[i].scanCode) << describe(events[i]);
         EXPECT_EQ(want.keyUp, events[i].keyUp) << describe(events[i]);
@@ -224,7 +221,7 @@ TEST_F(HookTest, WhileRemovedKeysReachTheWindowUnrecorded) {
   EXPECT_TRUE(conversionActive);
   desk.clear();
   ASSERT_EQ(0, xdotool("key a"));
-  EXPECT_TRUE(waitUntil([&] { return drainedEvents().size() >= 2; }));
+  EXPECT_TRUE(pumpUntil([&] { return drainedEvents().size() >= 2; }));
   settle();
   EXPECT_EQ(2u, drainedEvents().size()) << describe(drainedEvents());
   EXPECT_TRUE(desk.received().empty()) << describe(desk.received());

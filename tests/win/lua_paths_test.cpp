@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/files.h"
 #include "tests/win/desktop.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(LuaPathsTest, RequireFindsModulesWhereTheDefaultsSay) {
   namespace fs = std::filesystem;
   const std::wstring folder = freshFolder(L"tolvane-lua-paths");
   writeFile(folder + L"\\tolvane_here.lua", "return 'here'");
-  const fs::path beside = fs::path(exeFolder()) / "lua" / "tolvane_beside";
+  const fs::path beside = fs::path(programFolder()) / "lua" / "tolvane_beside";
   fs::create_directories(beside);
   writeFile((beside / "init.lua").wstring(), "return 'beside'");
 

@@ -44,13 +44,13 @@ TEST(MainWindow, FailuresAreThrownAsTexts) {
 
   EXPECT_EQ(thrownBy(createMainWindow), std::wstring(windowClassFailureText));
 
-  UnregisterClassW(L"Tolvane", appInstance);
+  UnregisterClassW(programName, appInstance);
   EXPECT_EQ(thrownBy(createMainWindow), L"(nothing thrown)");
   ASSERT_TRUE(mainWindow);
   EXPECT_FALSE(IsWindowVisible(mainWindow));
   wchar_t title[16] = L"";
   GetWindowTextW(mainWindow, title, 16);
-  EXPECT_EQ(std::wstring(title), L"Tolvane");
+  EXPECT_EQ(std::wstring(title), programName);
   EXPECT_EQ(GetWindowLongW(mainWindow, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
   EXPECT_EQ(GetClassLongW(mainWindow, GCL_STYLE), CS_HREDRAW | CS_VREDRAW);
   RECT place;
@@ -63,13 +63,7 @@ TEST(MainWindow, FailuresAreThrownAsTexts) {
   EXPECT_TRUE(IsWindow(mainWindow));
 }
 
-std::vector<std::string> shownItems;
-
-std::string utf8(const wchar_t* text) {
-  char out[128] = "";
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
-  return out;
-}
+std::vector<std::wstring> shownItems;
 
 // Reads the open menu's items, then closes it with Escape.
 void CALLBACK readOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -85,9 +79,9 @@ void CALLBACK readOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     info.dwTypeData = text;
     info.cch = 64;
     GetMenuItemInfoW(menu, i, TRUE, &info);
-    std::string item = (info.fType & MFT_SEPARATOR) ? "separator" : utf8(text);
-    if (!(info.fType & MFT_SEPARATOR)) item += " " + std::to_string(info.wID);
-    if (info.fState & MFS_CHECKED) item += " checked";
+    std::wstring item = (info.fType & MFT_SEPARATOR) ? L"separator" : text;
+    if (!(info.fType & MFT_SEPARATOR)) item += L" " + std::to_wstring(info.wID);
+    if (info.fState & MFS_CHECKED) item += L" checked";
     shownItems.push_back(item);
   }
   PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -96,12 +90,15 @@ void CALLBACK readOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
 // Built anew for each showing: item 3 is checked exactly while paused.
 TEST(TrayMenu, ItemsFollowConversion) {
   if (!mainWindow) createMainWindow();
+  const std::wstring closeItem = closeMenuText + std::wstring(L" 1");
+  const std::wstring pauseItem = pauseConversionText + std::wstring(L" 3");
+  const std::wstring exitItem = exitText + std::wstring(L" 5");
   const struct {
     bool active;
-    std::vector<std::string> items;
+    std::vector<std::wstring> items;
   } cases[] = {
-      {true, {"このメニューを閉じる 1", "separator", "変換の一時停止 3", "separator", "Tolvane の終了 5"}},
-      {false, {"このメニューを閉じる 1", "separator", "変換の一時停止 3 checked", "separator", "Tolvane の終了 5"}},
+      {true, {closeItem, L"separator", pauseItem, L"separator", exitItem}},
+      {false, {closeItem, L"separator", pauseItem + L" checked", L"separator", exitItem}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.active ? "active" : "paused");
