@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "tests/support/input.h"
+
 static HHOOK hook = NULL;
 static std::atomic<bool> sending{false};
 static const ULONG_PTR ownMark = 0x526F6164;  // "Road"
@@ -32,13 +34,9 @@ static LRESULT CALLBACK hookProc(int code, WPARAM wParam, LPARAM lParam) {
 
 static void sendReplacement(uint32_t event) {
   const WORD vk = static_cast<WORD>(event & 0xFFFF);
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk == 'A' ? 'C' : vk;
-  input.ki.dwFlags = (event & 0x10000) ? KEYEVENTF_KEYUP : 0;
-  input.ki.dwExtraInfo = ownMark;
   sending.store(true, std::memory_order_relaxed);
-  SendInput(1, &input, sizeof input);  // returns after the hook let it pass
+  // Returns after the hook let it pass.
+  sendKey(vk == 'A' ? 'C' : vk, 0, (event & 0x10000) ? KEYEVENTF_KEYUP : 0, ownMark);
   sending.store(false, std::memory_order_relaxed);
 }
 

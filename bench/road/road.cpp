@@ -2,6 +2,7 @@
 // SendInput to the test window's key message, read with the high-resolution
 // counter; and the idle CPU time of tolvane.exe.
 //   roadbench TOLVANE_EXE FLOOR_EXE ACTIVE_LUA SLEEP1_LUA WORK_FOLDER KEYS BLOCK IDLE_SECONDS
+// with the files and the folder as Unix paths.
 // Every key is a press and a release, each a sample, sent one at a time: the
 // next leaves when the last has arrived. The system's own road (paused), the
 // floor remapper's and tolvane.exe's (active) take turns in blocks of BLOCK
@@ -30,6 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "app/texts.h"
+#include "tests/support/files.h"
+#include "tests/support/input.h"
+#include "tests/support/process.h"
+#include "tests/support/program.h"
+#include "tests/support/wait.h"
+#include "tests/support/wine.h"
+
 namespace {
 
 enum Road { paused, floorRoad, active, sleep1, roadCount };
@@ -42,13 +51,9 @@ const UINT focusMessage = WM_APP + 1;  // the window thread takes the foreground
 const DWORD arrivalTimeoutMs = 1000;
 const DWORD probeTimeoutMs = 200;
 
-// roadfloor.exe's thread messages, and tolvane.exe's tray: its callback
-// message, its icon's id and how many times Down reaches the pause item.
+// roadfloor.exe's thread messages.
 const UINT floorHookOn = WM_APP + 1;
 const UINT floorHookOff = WM_APP + 2;
-const UINT trayCallbackMessage = WM_APP + 1;
-const WPARAM trayIconId = 1;
-const int downsToPauseItem = 2;
 
 // The test window's side, written on its thread and read on the sender's.
 HWND testWindow = NULL;
@@ -128,16 +133,7 @@ void startTestWindow() {
 bool focusTestWindow() {
   if (GetForegroundWindow() == testWindow) return true;
   PostMessageW(testWindow, focusMessage, 0, 0);
-  for (int i = 0; i < 2000 && GetForegroundWindow() != testWindow; ++i) Sleep(1);
-  return GetForegroundWindow() == testWindow;
-}
-
-void sendKey(WORD vk, bool up) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
+  return pumpUntil([] { return GetForegroundWindow() == testWindow; }, 2000);
 }
 
 // Sends one event of A and waits for the key message that it becomes; gives
@@ -148,7 +144,7 @@ double roadOfOneKey(bool up, WORD arrivingVk, DWORD timeoutMs) {
   wantedKey.store(arrivingVk);
   wantedMessage.store(up ? WM_KEYUP : WM_KEYDOWN);
   const LONGLONG sent = now();
-  sendKey('A', up);
+  sendKey('A', 0, up ? KEYEVENTF_KEYUP : 0);
   const bool arrived = WaitForSingleObject(arrivalEvent, timeoutMs) == WAIT_OBJECT_0;
   wantedMessage.store(0);
   return arrived ? microseconds(arrivedAt.load() - sent) : -1.0;
@@ -165,29 +161,6 @@ bool probe(Road road) {
 void settleAfterProbes() {
   Sleep(50);
   strayKeys.store(0);
-}
-
-PROCESS_INFORMATION startProcess(const std::wstring& exe, const std::wstring& arguments,
-                                 const std::wstring& folder) {
-  std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si, &pi))
-    CloseHandle(pi.hThread);
-  return pi;
-}
-
-bool running(const PROCESS_INFORMATION& process) {
-  return process.hProcess && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-void endProcess(PROCESS_INFORMATION& process) {
-  if (!process.hProcess) return;
-  TerminateProcess(process.hProcess, 0);
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hProcess);
-  process = {};
 }
 
 // Marks a process's command line, so that it can be found in /proc; unique
@@ -244,37 +217,19 @@ bool setFloorHook(bool on) {
       if (!on) SuspendThread(floorPoller);
       return true;
     }
-    if (!running(floorRemapper)) return false;
+    if (!isRunning(floorRemapper)) return false;
   }
   return false;
 }
 
-HWND tolvaneWindow() { return FindWindowW(L"Tolvane", L"Tolvane"); }
-
-// The visible popup menu of tolvane.exe, if it has one open.
-HWND tolvaneMenu() {
-  for (HWND w = FindWindowW(L"#32768", NULL); w; w = FindWindowExW(NULL, w, L"#32768", NULL)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == tolvane.dwProcessId && IsWindowVisible(w)) return w;
-  }
-  return NULL;
-}
-
-template <typename F>
-bool waitFor(F done, DWORD timeoutMs) {
-  for (DWORD i = 0; i < timeoutMs && !done(); ++i) Sleep(1);
-  return done();
-}
+HWND tolvaneMenu() { return programMenu(tolvane.dwProcessId); }
 
 // The pause item of the tray menu, opened as a click on the icon opens it.
 bool toggleConversion() {
-  PostMessageW(tolvaneWindow(), trayCallbackMessage, trayIconId, WM_LBUTTONDOWN);
-  if (!waitFor([] { return tolvaneMenu() != NULL; }, 5000)) return false;
-  HWND menu = tolvaneMenu();
-  for (int i = 0; i < downsToPauseItem; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
-  return waitFor([] { return tolvaneMenu() == NULL; }, 5000);
+  postTrayCallback(programWindow(tolvane.dwProcessId), WM_LBUTTONDOWN);
+  if (!pumpUntil([] { return tolvaneMenu() != NULL; }, 5000)) return false;
+  chooseMenuItem(tolvaneMenu(), pauseItem);
+  return pumpUntil([] { return tolvaneMenu() == NULL; }, 5000);
 }
 
 // The menu closes before the command is carried out: the probes wait for
@@ -300,8 +255,9 @@ bool startTolvane(const std::wstring& script, const std::wstring& name) {
   if (!CopyFileW(script.c_str(), (folder + L"\\main.lua").c_str(), FALSE)) return false;
   tolvaneMark = processMark("tolvane");
   tolvane = startProcess(settings.tolvaneExe, wide(tolvaneMark), folder);  // the mark is ignored
-  if (!waitFor([] { return tolvaneWindow() != NULL || !running(tolvane); }, 10000)) return false;
-  for (int i = 0; i < 100 && running(tolvane); ++i)
+  if (!pumpUntil([] { return programWindow(tolvane.dwProcessId) != NULL || !isRunning(tolvane); }, 10000))
+    return false;
+  for (int i = 0; i < 100 && isRunning(tolvane); ++i)
     if (probe(active)) return true;
   return false;
 }
@@ -379,7 +335,8 @@ bool measureThreeRoads() {
 }
 
 bool measureSleepingRoad() {
-  waitFor([] { return tolvaneWindow() == NULL; }, 5000);  // the last one's window and mutex are gone
+  // The last one's window, and so its mutex, are gone.
+  pumpUntil([] { return FindWindowW(programName, programName) == NULL; }, 5000);
   if (!startTolvane(settings.sleep1Lua, L"sleep1")) return fail("tolvane.exe with sleep1.lua never remapped");
   measureKeys(sleep1, settings.keys);
   return true;
@@ -396,17 +353,6 @@ double percentile(std::vector<double> samples, double p) {
 // Wine gives no CPU times of another process, so they are read from Linux
 // (Wine's Z: drive): the process is found by a mark in its command line, and
 // its threads' times are summed in ns.
-std::string readWholeFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
-                            NULL);
-  if (file == INVALID_HANDLE_VALUE) return std::string();
-  std::string text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0) text.append(buffer, got);
-  CloseHandle(file);
-  return text;
-}
 
 template <typename F>
 void forEachFolder(const std::wstring& parent, F f) {
@@ -420,11 +366,13 @@ void forEachFolder(const std::wstring& parent, F f) {
 }
 
 std::wstring unixProcessWithMark(const std::string& mark) {
+  const std::wstring processes = windowsPath(L"/proc");
   std::wstring result;
-  forEachFolder(L"Z:\\proc", [&](const wchar_t* name) {
+  forEachFolder(processes, [&](const wchar_t* name) {
+    const std::wstring process = processes + L"\\" + name;
     if (result.empty() && name[0] >= L'0' && name[0] <= L'9' &&
-        readWholeFile(std::wstring(L"Z:\\proc\\") + name + L"\\cmdline").find(mark) != std::string::npos)
-      result = std::wstring(L"Z:\\proc\\") + name;
+        readFile(process + L"\\cmdline").find(mark) != std::string::npos)
+      result = process;
   });
   return result;
 }
@@ -432,7 +380,7 @@ std::wstring unixProcessWithMark(const std::string& mark) {
 double cpuNanoseconds(const std::wstring& unixProcess) {
   double total = 0;
   forEachFolder(unixProcess + L"\\task", [&](const wchar_t* thread) {
-    total += std::strtod(readWholeFile(unixProcess + L"\\task\\" + thread + L"\\schedstat").c_str(), nullptr);
+    total += std::strtod(readFile(unixProcess + L"\\task\\" + thread + L"\\schedstat").c_str(), nullptr);
   });
   return total;
 }
@@ -494,11 +442,11 @@ void printResults(const IdleFigures& idle) {
 
 bool readSettings(int argc, wchar_t** argv) {
   if (argc != 9) return false;
-  settings.tolvaneExe = argv[1];
-  settings.floorExe = argv[2];
-  settings.activeLua = argv[3];
-  settings.sleep1Lua = argv[4];
-  settings.workFolder = argv[5];
+  settings.tolvaneExe = windowsPath(argv[1]);
+  settings.floorExe = windowsPath(argv[2]);
+  settings.activeLua = windowsPath(argv[3]);
+  settings.sleep1Lua = windowsPath(argv[4]);
+  settings.workFolder = windowsPath(argv[5]);
   settings.keys = _wtoi(argv[6]);
   settings.block = _wtoi(argv[7]);
   settings.idleSeconds = _wtoi(argv[8]);
