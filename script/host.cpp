@@ -7,6 +7,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "capture/keyqueue.h"
 #include "capture/own_injection.h"
 #include "platform/platform.h"
 #include "script/functions.h"
@@ -38,6 +39,21 @@ ScriptFailure runScriptChunk(lua_State* L, const char* fileName) {
   return ScriptFailure::none;
 }
 
+// As luaL_loadfile reads a file: a first line that begins with '#' is
+// skipped, its line ending kept so that the lines keep their numbers.
+ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text) {
+  const std::string chunkName = std::string("@") + fileName;
+  size_t skipped = 0;
+  if (!text.empty() && text[0] == '#') {
+    skipped = text.find('\n');
+    if (skipped == std::string::npos) skipped = text.size();
+  }
+  if (luaL_loadbuffer(L, text.data() + skipped, text.size() - skipped, chunkName.c_str()) != 0)
+    return ScriptFailure::load;
+  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
+  return ScriptFailure::none;
+}
+
 // main is looked up anew before every call, outside the protected call: an
 // error there, from a metamethod of _G, reaches the library's panic handler.
 ScriptFailure callScriptMain(lua_State* L) {
@@ -52,8 +68,8 @@ static std::string luaErrorMessage(lua_State* L) {
   return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
 }
 
-static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeMain)()) {
-  ScriptFailure failure = runScriptChunk(L, fileName);
+static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeMain)(), const std::string* text) {
+  ScriptFailure failure = text ? runScriptChunkText(L, fileName, *text) : runScriptChunk(L, fileName);
   while (failure == ScriptFailure::none) {
     if (beforeMain && !beforeMain()) return ScriptFailure::none;
     failure = callScriptMain(L);
@@ -63,10 +79,11 @@ static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeM
 
 // The script functions' own failures are C++ exceptions: they pass through
 // the interpreter's protected calls to here.
-ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)(), std::string* detail) {
+ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)(), std::string* detail,
+                        const std::string* text) {
   if (!L) return ScriptFailure::other;
   try {
-    const ScriptFailure failure = runSteps(L, fileName, beforeMain);
+    const ScriptFailure failure = runSteps(L, fileName, beforeMain, text);
     if (detail && failure != ScriptFailure::none) *detail = luaErrorMessage(L);
     return failure;
   } catch (const ScriptInterrupt&) {
@@ -76,6 +93,17 @@ ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)()
   } catch (...) {
   }
   return ScriptFailure::other;
+}
+
+static bool forgetKeyInput(const KeyInput&) { return true; }
+
+void forgetScriptRun() {
+  ringWriteCount.store(0);
+  ringWriteBegun.store(0);
+  ringReadCount.store(0);
+  inputArray.clear();
+  inputWaiterWaiting.store(false);
+  if (!heldKeyReleases().empty()) releaseHeldKeys(forgetKeyInput);  // reads are cheaper than the exchanges
 }
 
 void releaseKeysOfEndedScript() { releaseHeldKeys(sendOwnKeyInput); }

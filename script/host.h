@@ -33,14 +33,24 @@ lua_State* newScriptState();
 // One step each; a Lua error ends the step with its failure, its error value
 // left on the stack. Other exceptions pass through.
 ScriptFailure runScriptChunk(lua_State* L, const char* fileName);
+// The same chunk from the file's text, read once by a caller that runs the
+// script many times (the simulator's checker): the same messages, the same
+// skipped first line when it begins with '#'.
+ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text);
 ScriptFailure callScriptMain(lua_State* L);
 
 // Runs the chunk, then calls the global main back to back, each call after
 // beforeMain (when given) has agreed, until a step fails or beforeMain says
 // no. Returns how the run ended; detail, when given, receives the
-// interpreter's error message or the exception's text.
+// interpreter's error message or the exception's text. text, when given, is
+// the file's, already read.
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
-                        std::string* detail = nullptr);
+                        std::string* detail = nullptr, const std::string* text = nullptr);
+
+// Empties the ring and the input array and forgets the held keys, sending
+// nothing: for a caller that runs one script after another in one process
+// (the simulator's checker). The program never calls it.
+void forgetScriptRun();
 
 // After a failure: the keys the script left down are released, as the
 // program's own injections, before anything else can happen.

@@ -3,6 +3,7 @@
 #include "capture/foreground.h"
 #include "capture/keyevent.h"
 #include "capture/keyqueue.h"
+#include "sim/ring_watch.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ void deliver(const TimelineEvent& event) {
     case TimelineAction::release: {
       const uint64_t message = event.action == TimelineAction::press ? 0x0100 : 0x0101;  // WM_KEYDOWN, WM_KEYUP
       const uint32_t flags = event.extended ? hookFlagExtended : 0;
-      pushKeyEvent(keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at)));
+      const KeyEvent keyEvent = keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at));
+      watchRingPush(keyEvent);
+      pushKeyEvent(keyEvent);
       break;
     }
     case TimelineAction::imeOn:

@@ -5,4 +5,8 @@
 // "\n" per line) on every system, and a Windows console that shows UTF-8.
 void prepareConsole();
 
+// While the checker searches, what the script prints or writes to the
+// standard streams goes nowhere; the streams are flushed before and after.
+void silenceStandardStreams(bool silent);
+
 #endif

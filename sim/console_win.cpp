@@ -10,6 +10,8 @@
 namespace {
 
 UINT previousOutputCodePage = 0;
+int savedOutput = -1;
+int savedError = -1;
 
 void restoreCodePage() { SetConsoleOutputCP(previousOutputCodePage); }
 
@@ -24,4 +26,25 @@ void prepareConsole() {
   _setmode(_fileno(stderr), _O_BINARY);
   previousOutputCodePage = GetConsoleOutputCP();
   if (previousOutputCodePage != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreCodePage);
+}
+
+// The descriptors under stdout and stderr are pointed at NUL and back.
+void silenceStandardStreams(bool silent) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (silent && savedOutput < 0) {
+    const int null = _open("NUL", _O_WRONLY | _O_BINARY);
+    if (null < 0) return;
+    savedOutput = _dup(1);
+    savedError = _dup(2);
+    _dup2(null, 1);
+    _dup2(null, 2);
+    _close(null);
+  } else if (!silent && savedOutput >= 0) {
+    _dup2(savedOutput, 1);
+    _dup2(savedError, 2);
+    _close(savedOutput);
+    _close(savedError);
+    savedOutput = savedError = -1;
+  }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/check.h"
 #include "sim/console.h"
 #include "sim/options.h"
 #include "sim/run.h"
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(simUsage, stdout);
     return 0;
+  }
+  if (options.check) {
+    const int status = runCheck(options);
+    std::fflush(stdout);
+    return status;
   }
   std::string text;
   if (!options.fromFile) text = options.timeline;

@@ -5,15 +5,28 @@
 const char simUsage[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
     "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
+    "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]\n"
     "options:\n"
     "  --start MS     the clock's first reading (0 to 4294967295, default 0)\n"
     "  --tail MS      how long the run goes on after the last event (default 1000)\n"
     "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
     "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
     "  --lua-errors   after a failure text, also print the interpreter's message\n"
-    "  -h, --help     print this text\n";
+    "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
+    "                 event (both are reported on standard error in any case)\n"
+    "  -h, --help     print this text\n"
+    "the check, --check SCRIPT: the script on random timelines, each in a fresh state;\n"
+    "a failure is shrunk to the shortest timeline that shows it (exit code 5)\n"
+    "  --runs N       how many timelines (default 500)\n"
+    "  --seed S       the first timeline's seed, 0 to 18446744073709551615 (default:\n"
+    "                 one at random, printed)\n"
+    "  --keys NAMES   the keys to press, timeline names separated by commas\n"
+    "                 (default: letters, digits, space, enter, backspace, the\n"
+    "                 modifiers, capslock and the Japanese keys)\n"
+    "  --start, --tail and --tick as above\n";
 
-const char simUsageHint[] = "usage: tolvane-sim [options] SCRIPT TIMELINE, or SCRIPT -f FILE (--help tells more)\n";
+const char simUsageHint[] =
+    "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
 
 namespace {
 
@@ -52,6 +65,20 @@ bool readTick(std::string_view text, uint64_t& microseconds) {
   return true;
 }
 
+// Decimal digits only, at most max.
+bool readNumber(std::string_view text, uint64_t max, uint64_t& value) {
+  if (text.empty() || text.size() > 20) return false;
+  uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (n > (max - digit) / 10) return false;
+    n = n * 10 + digit;
+  }
+  value = n;
+  return true;
+}
+
 OptionsReading failure(std::string error) {
   OptionsReading reading;
   reading.ok = false;
@@ -65,9 +92,11 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
   OptionsReading reading;
   SimOptions& options = reading.options;
   bool haveScript = false, haveTimeline = false, optionsOver = false;
+  int checkOnly = 0, runOnly = 0;  // the first option that only the check, or only a run, takes
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick";
+    const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
+                            arg == "--runs" || arg == "--seed" || arg == "--keys";
     if (!optionsOver && takesValue && i + 1 >= argc)
       return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -97,8 +126,32 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       if (!readTick(argv[i], options.tickMicroseconds))
         return failure(quoted(i, argv[i]) +
                        ": --tick takes milliseconds above 0, up to 4294967295, with at most three decimals (15.6)");
+    } else if (arg == "--runs") {
+      ++i;
+      uint64_t runs = 0;
+      if (!readNumber(argv[i], 1000000000, runs) || runs == 0)
+        return failure(quoted(i, argv[i]) + ": --runs takes a whole number of timelines, 1 to 1000000000");
+      options.runs = static_cast<uint32_t>(runs);
+      checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--seed") {
+      ++i;
+      if (!readNumber(argv[i], UINT64_MAX, options.seed))
+        return failure(quoted(i, argv[i]) + ": --seed takes a whole number, 0 to 18446744073709551615");
+      options.seedGiven = true;
+      checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--keys") {
+      ++i;
+      options.keys = argv[i];
+      if (options.keys.empty()) return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
+      checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--check") {
+      options.check = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
+      runOnly = runOnly ? runOnly : i;
     } else if (arg == "--lua-errors") {
       options.luaErrors = true;
+      runOnly = runOnly ? runOnly : i;
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
     } else {
@@ -106,6 +159,13 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     }
   }
   if (options.help) return reading;
+  if (options.check) {
+    if (!haveScript) return failure("no script: --check takes the script to check");
+    if (haveTimeline) return failure("--check makes its own timelines: give no timeline");
+    if (runOnly) return failure(quoted(runOnly, argv[runOnly]) + ": not with --check, which reports every finding");
+    return reading;
+  }
+  if (checkOnly) return failure(quoted(checkOnly, argv[checkOnly]) + ": only with --check");
   if (!haveScript) return failure("no script: give a script and a timeline");
   if (!haveTimeline) return failure("no timeline: give it as one argument or with -f FILE");
   return reading;

@@ -47,19 +47,34 @@ std::string nameComment(const KeyName* key) { return key ? std::string("  # ") +
 
 }  // namespace
 
-std::string keyInputLine(uint32_t time, const KeyInput& input) {
-  std::string line = std::to_string(time);
-  line += input.dwFlags & keyEventKeyUp ? " up " : " down ";
-  if (input.dwFlags & keyEventUnicode) {
-    line += "char U+" + hex(input.wScan, "%04X") + characterComment(input.wScan);
-  } else if (input.dwFlags & keyEventScanCode) {
+std::string keyInputName(const KeyInput& input) {
+  if (input.dwFlags & keyEventUnicode) return "char U+" + hex(input.wScan, "%04X") + characterComment(input.wScan);
+  if (input.dwFlags & keyEventScanCode) {
     const bool extended = input.dwFlags & keyEventExtendedKey;
-    line += "scan " + hex(input.wScan, "0x%x") + (extended ? " ext" : "");
-    line += nameComment(findKeyByScan(input.wScan | (extended ? 0xE000u : 0u)));
-  } else {
-    line += "vk " + hex(input.wVk, "0x%x") + nameComment(findKeyByVk(input.wVk));
+    return "scan " + hex(input.wScan, "0x%x") + (extended ? " ext" : "") +
+           nameComment(findKeyByScan(input.wScan | (extended ? 0xE000u : 0u)));
   }
-  return line + "\n";
+  return "vk " + hex(input.wVk, "0x%x") + nameComment(findKeyByVk(input.wVk));
+}
+
+std::string keyInputLine(uint32_t time, const KeyInput& input) {
+  return std::to_string(time) + (input.dwFlags & keyEventKeyUp ? " up " : " down ") + keyInputName(input) + "\n";
+}
+
+// The name of the key with both codes; else the code that names the other,
+// or both when neither does.
+std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
+  std::string key;
+  for (size_t i = 0; i < keyNameCount && key.empty(); ++i)
+    if (keyNames[i].vkCode == vkCode && keyNames[i].scanCode == scanCode) key = keyNames[i].name;
+  if (key.empty()) {
+    const KeyName* byScan = findKeyByScan(scanCode);
+    const KeyName* byVk = findKeyByVk(vkCode);
+    if (scanCode != 0 && (byScan ? byScan->vkCode : 0) == vkCode) key = hex(scanCode, "sc:0x%x");
+    else if ((byVk ? byVk->scanCode : 0) == scanCode) key = hex(vkCode, "vk:0x%x");
+    else key = hex(vkCode, "vk:0x%x") + " " + hex(scanCode, "sc:0x%x");
+  }
+  return (keyUp ? "u:" : "d:") + key;
 }
 
 std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open) {
@@ -90,3 +105,8 @@ std::string utf8FromUtf16(const char16_t* text) {
   }
   return out;
 }
+
+static bool linesShown = true;
+
+void showOutputLines(bool shown) { linesShown = shown; }
+bool outputLinesShown() { return linesShown; }

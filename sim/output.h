@@ -13,9 +13,18 @@
 #include "platform/platform.h"
 
 std::string keyInputLine(uint32_t time, const KeyInput& input);
+// The key of an input as its line names it: "vk 0xa2  # lctrl".
+std::string keyInputName(const KeyInput& input);
+// A key event as a timeline token: "d:a", "u:rctrl", "d:vk:0xe8" for a key
+// of no name.
+std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp);
 std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open);
 // A conversion-mode query and the mode it answers, or the mode set.
 std::string imeModeLine(uint32_t time, uint32_t request, uint32_t mode);
 std::string utf8FromUtf16(const char16_t* text);
+
+// Whether the lines are printed: the checker makes none while it searches.
+void showOutputLines(bool shown);
+bool outputLinesShown();
 
 #endif

@@ -1,6 +1,7 @@
 // The simulator's side of the seam: the virtual clock instead of the system's
 // timer, and a line on standard output for each key and IME request instead
-// of SendInput and WM_IME_CONTROL. Failure texts go to standard error.
+// of SendInput and WM_IME_CONTROL (none while the checker searches). Failure
+// texts go to standard error.
 
 #include <cstdio>
 
@@ -33,7 +34,7 @@ uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) {
 bool platformNumLockOn() { return false; }
 
 bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
-  std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
+  if (outputLinesShown()) std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
   return true;
 }
 
@@ -43,7 +44,7 @@ intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
   constexpr uint32_t setOpenStatus = 6;
   if (request == setOpenStatus) setVirtualImeOpen(lParam != 0);
   const bool open = virtualImeOpen();
-  std::fputs(imeLine(virtualReading(), request, lParam, open).c_str(), stdout);
+  if (outputLinesShown()) std::fputs(imeLine(virtualReading(), request, lParam, open).c_str(), stdout);
   return request == setOpenStatus ? 0 : (open ? 1 : 0);
 }
 
@@ -61,7 +62,7 @@ bool platformWindowNames(uintptr_t window, uint32_t, ForegroundNames& names) {
 bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer) {
   constexpr uint32_t setConversionMode = 2;
   if (request == setConversionMode) setVirtualImeMode(static_cast<uint32_t>(lParam));
-  std::fputs(imeModeLine(virtualReading(), request, virtualImeMode()).c_str(), stdout);
+  if (outputLinesShown()) std::fputs(imeModeLine(virtualReading(), request, virtualImeMode()).c_str(), stdout);
   answer = request == setConversionMode ? 0 : virtualImeMode();
   return true;
 }

@@ -1,6 +1,7 @@
 #include "sim/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #ifndef _WIN32
@@ -11,53 +12,98 @@ extern "C" {
 #include <lauxlib.h>
 }
 
-#include "platform/platform.h"
-#include "script/host.h"
 #include "sim/clock.h"
+#include "sim/output.h"
+#include "synthesis/held_keys.h"
 
 namespace {
 
 // In the simulator time passes only in tolv_sleep and between calls of main,
 // so a script that waits for the clock without sleeping would never end. The
-// count hook stops a script that has run this long with the clock standing.
+// count hook stops a script that has run this long with the clock standing;
+// the checker, which runs a script thousands of times, sooner.
 constexpr int hookInterval = 1000000;  // instructions
 constexpr int hooksToStuck = 100;
+constexpr int checkingHooksToStuck = 10;
 
 struct SimStuckScript : ScriptInterrupt {};
 
+// os.exit, which in the simulator ends the run rather than the process.
+struct SimScriptExit : ScriptInterrupt {
+  int code;
+};
+
 uint64_t elapsedAtLastHook = 0;
 int hooksWithoutTime = 0;
+int hooksAllowed = hooksToStuck;
 
 void countHook(lua_State*, lua_Debug*) {
   if (virtualElapsed() != elapsedAtLastHook) {
     elapsedAtLastHook = virtualElapsed();
     hooksWithoutTime = 0;
-  } else if (++hooksWithoutTime >= hooksToStuck) {
+  } else if (++hooksWithoutTime >= hooksAllowed) {
     throw SimStuckScript{};
   }
 }
 
-// The run's bounds, for the calls of main.
+// The same code as the interpreter's os.exit takes.
+int exitFromScript(lua_State* L) { throw SimScriptExit{{}, static_cast<int>(luaL_optinteger(L, 1, EXIT_SUCCESS))}; }
+
+void interceptExit(lua_State* L) {
+  lua_getglobal(L, "os");
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, exitFromScript);
+    lua_setfield(L, -2, "exit");
+  }
+  lua_pop(L, 1);
+}
+
+// The run's bounds and its calls of main.
 uint64_t runEnd = 0;
 uint64_t runTail = 0;
 bool mainCalled = false;
 uint64_t mainBegan = 0;
+bool checkingRun = false;
+size_t waitingAtCall = 0;  // the events not taken when the call began
+int idleCalls = 0;         // calls in a row that neither let time pass nor took an event
+bool spun = false;
+uint32_t spunAt = 0;
+uint32_t idleSince = 0;
 
 // A script that never returns from its chunk or from main (a loop of its
 // own) ends at its first sleep that begins more than tail past the end, or
 // past the call's own beginning when that is later.
 void limitCall(uint64_t began) { setSleepCutOff((began > runEnd ? began : runEnd) + runTail); }
 
+// A call that left the clock standing gave the processor back only if it
+// took an event (no event can come while the clock stands); two such calls
+// in a row that took none are a script that spins.
+bool spinning() {
+  if (virtualElapsed() != mainBegan || eventsNotTaken() < waitingAtCall) {
+    idleCalls = 0;
+    return false;
+  }
+  if (idleCalls++ == 0) idleSince = static_cast<uint32_t>(virtualReading());
+  if (idleCalls < 2) return false;
+  spunAt = idleSince;
+  return true;
+}
+
 // Between two calls of main: the run is over once a call began at or after
 // the end; a call that left the clock standing took the timer on by 1 ms, as
 // a main that never sleeps is called again and again while time passes.
 bool beforeMain() {
   if (mainCalled) {
+    if (checkingRun && spinning()) {
+      spun = true;
+      return false;
+    }
     if (mainBegan >= runEnd) return false;
     if (virtualElapsed() == mainBegan) stepVirtualClock();
   }
   mainCalled = true;
   mainBegan = virtualElapsed();
+  waitingAtCall = eventsNotTaken();
   limitCall(mainBegan);
   return true;
 }
@@ -68,23 +114,26 @@ bool beforeMain() {
 // folder, after the current one.
 void addLibraryFolders(lua_State* L) {
 #ifndef _WIN32
-  std::string folder;
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n > 0) {
-    folder.assign(path, static_cast<size_t>(n));
-    folder.erase(folder.find_last_of('/') + 1);
+  static std::string added;
+  if (added.empty()) {
+    std::string folder;
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+      folder.assign(path, static_cast<size_t>(n));
+      folder.erase(folder.find_last_of('/') + 1);
+    }
+    added = "./?.lua;";
+    if (!folder.empty())
+      added += folder + "lua/?.lua;" + folder + "lua/?/init.lua;" + folder + "?.lua;" + folder + "?/init.lua;";
+    added += TOLVANE_LUA_SOURCE_DIR "/?.lua;" TOLVANE_LUA_SOURCE_DIR "/?/init.lua;";
   }
-  std::string added = "./?.lua;";
-  if (!folder.empty())
-    added += folder + "lua/?.lua;" + folder + "lua/?/init.lua;" + folder + "?.lua;" + folder + "?/init.lua;";
-  added += TOLVANE_LUA_SOURCE_DIR "/?.lua;" TOLVANE_LUA_SOURCE_DIR "/?/init.lua;";
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "path");
   const char* current = lua_tostring(L, -1);
-  added += current ? current : "";
+  const std::string path = added + (current ? current : "");
   lua_pop(L, 1);
-  lua_pushstring(L, added.c_str());
+  lua_pushstring(L, path.c_str());
   lua_setfield(L, -2, "path");
   lua_pop(L, 1);
 #else
@@ -107,36 +156,111 @@ std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::strin
   return detail;
 }
 
+void startRun(const RunSettings& settings, const Timeline& timeline) {
+  if (settings.checking) forgetScriptRun();
+  forgetRingPushes();
+  runEnd = timeline.end + settings.tail;
+  runTail = settings.tail;
+  mainCalled = false;
+  checkingRun = settings.checking;
+  idleCalls = 0;
+  spun = false;
+  elapsedAtLastHook = 0;
+  hooksWithoutTime = 0;
+  hooksAllowed = settings.checking ? checkingHooksToStuck : hooksToStuck;
+  setVirtualTick(settings.tickMicroseconds);
+  startVirtualClock(timeline.events, settings.start);
+  limitCall(0);
+}
+
+// A state the checker closes: no hook runs in its finalizers, and a
+// finalizer that throws leaves the state to the leak it then is.
+void closeState(lua_State* L) {
+  lua_sethook(L, nullptr, 0, 0);
+  try {
+    lua_close(L);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
-int runSimulation(const SimOptions& options, const Timeline& timeline) {
-  runEnd = timeline.end + options.tail;
-  runTail = options.tail;
-  mainCalled = false;
-  setVirtualTick(options.tickMicroseconds);
-  startVirtualClock(timeline.events, options.start);
-  limitCall(0);
-  lua_State* L = newScriptState();  // never closed, as in the program
+RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
+  startRun(settings, timeline);
+  RunResult result;
+  lua_State* L = newScriptState();  // in the command's run never closed, as in the program
   if (L) {
     addLibraryFolders(L);
+    interceptExit(L);
+    if (settings.prepareState) settings.prepareState(L);
     lua_sethook(L, countHook, LUA_MASKCOUNT, hookInterval);
   }
   std::string detail;
-  ScriptFailure failure;
   try {
-    failure = runScript(L, options.script.c_str(), beforeMain, &detail);
+    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text);
+    if (result.failure != ScriptFailure::none) result.end = RunEnd::failed;
+    else if (spun) result.end = RunEnd::spun;
   } catch (const SimStuckScript&) {
-    std::fflush(stdout);
-    std::fprintf(stderr,
-                 "tolvane-sim: the script ran on for %d million instructions with the clock standing; "
-                 "in the simulator time passes only in tolv_sleep and between calls of main\n",
-                 hookInterval / 1000000 * hooksToStuck);
-    return simStuck;
+    result.end = RunEnd::stuck;
+  } catch (const SimScriptExit& exit) {
+    result.end = RunEnd::exited;
+    result.exitCode = exit.code;
   } catch (const ScriptInterrupt&) {  // the run is over: a sleep past the cut-off
-    return simCompleted;
   }
-  if (failure == ScriptFailure::none) return simCompleted;
-  platformShowFailure(scriptFailureText(failure));
-  if (options.luaErrors && !detail.empty()) std::fprintf(stderr, "%s\n", authorsMessage(L, failure, detail).c_str());
-  return simFailed;
+  if (result.end == RunEnd::failed) {
+    result.message = L ? authorsMessage(L, result.failure, detail) : "not enough memory";
+    releaseKeysOfEndedScript();  // as the program does, before its failure text
+  }
+  result.spunAt = spunAt;
+  result.leftDown = heldKeyReleases();
+  result.dropped = droppedEvents();
+  result.notTaken = eventsNotTaken();
+  if (settings.checking && L) closeState(L);
+  return result;
+}
+
+std::vector<std::string> leftBehindLines(const RunResult& result) {
+  std::vector<std::string> lines;
+  for (const KeyInput& release : result.leftDown) lines.push_back("left down at the end: " + keyInputName(release));
+  for (const DroppedEvent& event : result.dropped)
+    lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
+                    keyEventToken(event.vkCode, event.scanCode, event.keyUp));
+  return lines;
+}
+
+std::string stuckMessage(bool checking) {
+  return "the script ran on for " + std::to_string(hookInterval / 1000000 * (checking ? checkingHooksToStuck : hooksToStuck)) +
+         " million instructions with the clock standing; in the simulator time passes only in tolv_sleep "
+         "and between calls of main";
+}
+
+int runSimulation(const SimOptions& options, const Timeline& timeline) {
+  RunSettings settings{options.script.c_str(), nullptr};
+  settings.start = options.start;
+  settings.tail = options.tail;
+  settings.tickMicroseconds = options.tickMicroseconds;
+  const RunResult result = runTimeline(settings, timeline);
+  std::fflush(stdout);
+  int status = simCompleted;
+  switch (result.end) {
+    case RunEnd::failed:
+      platformShowFailure(scriptFailureText(result.failure));
+      if (options.luaErrors && !result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+      status = simFailed;
+      break;
+    case RunEnd::stuck:
+      std::fprintf(stderr, "tolvane-sim: %s\n", stuckMessage(false).c_str());
+      status = simStuck;
+      break;
+    case RunEnd::exited:
+      status = result.exitCode;
+      break;
+    case RunEnd::completed:
+    case RunEnd::spun:
+      break;
+  }
+  const std::vector<std::string> lines = leftBehindLines(result);
+  for (const std::string& line : lines) std::fprintf(stderr, "tolvane-sim: %s\n", line.c_str());
+  if (options.strict && status == simCompleted && !lines.empty()) status = simLeftBehind;
+  return status;
 }

@@ -1,0 +1,60 @@
+#ifndef TOLVANE_SIM_GENERATE_H
+#define TOLVANE_SIM_GENERATE_H
+
+// The checker's random timelines, as steps that the shrinker can take apart
+// and that print in the timeline's notation. Each timeline mixes taps, holds
+// from a few milliseconds to 1.5 s, rolls and overlaps of up to four keys,
+// presses that the keyboard repeats (r:KEY, first after 500 ms, then every
+// 33 ms) and pauses long enough for a script's timeouts; every key pressed is
+// released by the end.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/random.h"
+
+enum class StepKind { press, repeatingPress, release, wait };
+
+struct Step {
+  StepKind kind;
+  uint32_t key;  // an index into the keys, for a press or a release
+  uint64_t ms;   // a wait's length
+};
+
+// A key the timelines may press: its name as a timeline token takes it, and
+// the physical key it is (keys of one scan code are one key, never held
+// twice at once: the Caps Lock key is both capslock and eisu).
+struct CheckKey {
+  std::string name;
+  uint32_t physical;
+};
+
+constexpr size_t checkMaxKeysDown = 4;
+constexpr uint64_t checkMaxHold = 1500;  // ms
+// Key events at one moment (a chord and its release). The simulator hands
+// the ring all the events of a moment at once: more than 16 would overflow
+// it whatever the script did, which no hand on a keyboard can do.
+constexpr size_t checkMaxAtOnce = 4;
+
+// The default keys: letters, digits, space, Enter, Backspace, the modifiers
+// on both sides, Caps Lock and the Japanese keys.
+std::vector<std::string> defaultCheckKeyNames();
+
+// The keys of --keys (names separated by commas, each as a timeline's token
+// takes it: a name, vk:0xNN or sc:0xNNNN), or with none the default set;
+// false with the error's text when a name is no key.
+bool checkKeysFromNames(const std::string& names, std::vector<CheckKey>& keys, std::string& error);
+
+// A timeline of about targetEvents key events (presses, releases and
+// repeats), drawn from random.
+std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckKey>& keys, size_t targetEvents);
+
+// The steps in the timeline's notation, on one line ("t:0" for none).
+std::string timelineText(const std::vector<Step>& steps, const std::vector<CheckKey>& keys);
+
+// The events the hook is handed, repeats included: those of the parsed text.
+size_t keyEventCount(const std::vector<Step>& steps, const std::vector<CheckKey>& keys);
+
+#endif
