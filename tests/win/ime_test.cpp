@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/hook.h"
 #include "tests/win/desktop.h"
+
+#include <atomic>
 
 #include <imm.h>
 
@@ -58,12 +61,16 @@ class ImeWindow {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.clear();
   }
+  // The window's thread stops answering: its next WM_IME_CONTROL takes this
+  // long, as a hung application's would.
+  void hangFor(DWORD milliseconds) { hangMs_.store(milliseconds); }
 
  private:
   static constexpr const wchar_t* property = L"TolvaneTestImeWindow";
   static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ImeWindow* self = static_cast<ImeWindow*>(GetPropW(hwnd, property));
     if (message == WM_IME_CONTROL && self) {
+      if (const DWORD hang = self->hangMs_.exchange(0)) Sleep(hang);
       std::lock_guard<std::mutex> lock(self->mutex_);
       self->requests_.push_back({wParam, lParam, GetCurrentThreadId()});
       if (wParam == getOpenStatus) return self->status_;
@@ -79,6 +86,7 @@ class ImeWindow {
   mutable std::mutex mutex_;
   LRESULT status_ = 0;
   std::vector<Request> requests_;
+  std::atomic<DWORD> hangMs_{0};
 };
 
 struct ImeCase {
@@ -170,6 +178,33 @@ TEST(ImeTest, EachCallFollowsTheForegroundWindow) {
   EXPECT_EQ(1, toB[1].lParam);
   EXPECT_EQ(0, a.status());
   EXPECT_EQ(1, b.status());
+}
+
+// A foreground window that does not answer holds the script thread for no
+// more than the limit (200 ms): the answer is "no IME", and meanwhile the
+// program's hook, on a thread of its own, goes on taking keys.
+TEST(ImeTest, AHungWindowCountsAsNoImeWithinTheLimit) {
+  ImeWindow w(100);
+  ASSERT_NE(nullptr, w.ime);
+  w.setStatus(1);
+  w.desk.focus();
+  ASSERT_EQ(w.desk.window(), GetForegroundWindow());
+  DesktopThread program(450, 100);  // the program's main thread, which holds the hook
+  program.run(installTestHook);
+  ScriptState script;
+
+  w.hangFor(1500);
+  const DWORD began = GetTickCount();
+  EXPECT_EQ("false", script.run("return tolv_isImeEnabled()"));
+  EXPECT_LT(GetTickCount() - began, 1000u);
+  sendStroke('A', 0x1E);
+  EXPECT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
+
+  w.hangFor(1500);
+  EXPECT_EQ("", script.run("tolv_disableIme()"));
+  EXPECT_LT(GetTickCount() - began, 2000u);
+  program.run(removeKeyboardHook);
+  resetKeyQueue();
 }
 
 }  // namespace
