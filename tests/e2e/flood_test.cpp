@@ -51,6 +51,28 @@ function main()
 end
 )";
 
+// The same, for a script that sleeps until each key comes.
+const char waitingFloodScript[] = R"(
+local largest = 0
+function main()
+  tolv_waitInput()
+  local waiting = tolv_inputArray_size()
+  while waiting > 0 do
+    if waiting > largest then largest = waiting end
+    local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
+    tolv_inputArray_erase(0)
+    if vkCode == 0x87 and keyUp then
+      local file = io.open('largest.txt', 'w')
+      file:write(largest)
+      file:close()
+    end
+    if vkCode == 0x41 then vkCode = 0x42 end
+    tolv_sendVkCode(vkCode, keyUp)
+    waiting = tolv_inputArray_size()
+  end
+end
+)";
+
 // Letters, never B, the script's target; A often. The same for every run.
 std::vector<WORD> floodKeys() {
   static const char letters[] = "ACDEFGHAJKLMANOPRSATUVWXYZ";
@@ -195,11 +217,16 @@ class Flood : public Tolvane {
     if (counter) stopCounting();
     Tolvane::TearDown();
   }
+  void floodThrough(const char* script);
 };
 
-TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) {
+TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) { floodThrough(floodScript); }
+
+TEST_F(Flood, ThroughAWaitingScriptToo) { floodThrough(waitingFloodScript); }
+
+void Flood::floodThrough(const char* script) {
   startCounting();  // before the program's hook
-  ASSERT_TRUE(startRunning(floodScript));
+  ASSERT_TRUE(startRunning(script));
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   const size_t passedBefore = passed.events, notOwnBefore = passed.notOwn;
