@@ -78,10 +78,10 @@ class StandIn {
     wc.hInstance = GetModuleHandleW(NULL);
     wc.lpszClassName = L"Notepad";
     RegisterClassW(&wc);
-    window = CreateWindowExW(0, L"Notepad", L"Untitled - Notepad", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, NULL,
-                             NULL, wc.hInstance, NULL);
-    edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL, 0, 0, 300, 200,
-                           window, NULL, wc.hInstance, NULL);
+    window = CreateWindowExW(0, L"Notepad", L"Untitled - Notepad", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, NULL, NULL,
+                             wc.hInstance, NULL);
+    edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
+                           0, 0, 300, 200, window, NULL, wc.hInstance, NULL);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no limit of 30,000 characters
   }
   ~StandIn() { DestroyWindow(window); }
@@ -102,7 +102,8 @@ TEST(NotepadText, PrintsTheEditControlsTextAsUtf8WithLfLineEnds) {
   StandIn notepad;
   ASSERT_TRUE(notepad.ready());
   const std::wstring longLine(70000, L'x');
-  notepad.setText(L"Tolvane\r\n\x30AD\x30FC \x043A\x043B\x044E\x0447 \xE9 \xD83D\xDE00\r\n\r\n" + longLine + L"\r\nend");
+  notepad.setText(L"Tolvane\r\n\x30AD\x30FC \x043A\x043B\x044E\x0447 \xE9 \xD83D\xDE00\r\n\r\n" + longLine +
+                  L"\r\nend");
   const HelperRun run = runHelper();
   EXPECT_EQ(0u, run.exitCode);
   EXPECT_EQ("Tolvane\n\xE3\x82\xAD\xE3\x83\xBC \xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87 \xC3\xA9 \xF0\x9F\x98\x80\n\n" +
