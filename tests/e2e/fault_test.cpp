@@ -36,8 +36,8 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     const char* failure;
     const std::wstring& text;
   } cases[] = {
-      {"B: main raises an error", "error('fault')", textB},
-      {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", textC},
+      {"B: main raises an error", "error('fault')", mainFailureBox},
+      {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", otherFailureBox},
   };
   const std::vector<std::string> onlyB = {"down 42", "up 42"};
   for (const auto& c : cases) {

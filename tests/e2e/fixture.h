@@ -23,9 +23,9 @@ inline const std::vector<std::string> unchanged = {"down 41", "up 41"};
 inline std::wstring boxed(const char16_t* text) {
   return std::wstring(text, text + std::char_traits<char16_t>::length(text));
 }
-inline const std::wstring textA = boxed(loadFailureText);
-inline const std::wstring textB = boxed(mainFailureText);
-inline const std::wstring textC = boxed(otherFailureText);
+inline const std::wstring loadFailureBox = boxed(loadFailureText);
+inline const std::wstring mainFailureBox = boxed(mainFailureText);
+inline const std::wstring otherFailureBox = boxed(otherFailureText);
 
 // Made once for the run, because under Wine with no window manager hiding or
 // destroying a shown window waits 2 s: the images of the program's two icons

@@ -104,7 +104,7 @@ TEST_F(HeldKeys, AFailureReleasesCtrlBeforeItsBoxIsAnswered) {
   HWND box = waitForBox();
   ASSERT_NE(HWND{NULL}, box);
   EXPECT_EQ(ownEvents, ctrlDownAndUp) << describe(ownEvents);
-  EXPECT_EQ(boxText(box), textB);
+  EXPECT_EQ(boxText(box), mainFailureBox);
 }
 
 TEST_F(HeldKeys, TheExitReleasesCtrl) {
