@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/fixture.h"
+#include "tests/support/notepad.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -36,54 +38,6 @@ function main()
   end
 end
 )";
-
-std::string utf8(const std::wstring& text) {
-  std::string out(text.size() * 3, '\0');
-  out.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                 static_cast<int>(out.size()), NULL, NULL));
-  return out;
-}
-
-// This suite's program file name, as the system spells it.
-std::string thisProgram() {
-  wchar_t path[MAX_PATH];
-  const std::wstring full(path, GetModuleFileNameW(NULL, path, MAX_PATH));
-  return utf8(full.substr(full.find_last_of(L'\\') + 1));
-}
-
-struct Search {
-  DWORD processId;
-  HWND found;
-};
-
-// The top-level "Notepad" window of a process.
-HWND notepadWindow(DWORD processId) {
-  Search search{processId, NULL};
-  EnumWindows(
-      [](HWND window, LPARAM lParam) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(lParam);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t className[16];
-        if (owner != s->processId || !GetClassNameW(window, className, 16) || wcscmp(className, L"Notepad") != 0)
-          return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// What Notepad's edit control holds; "(no answer)" when it does not answer.
-std::wstring notepadText(HWND notepad) {
-  HWND edit = FindWindowExW(notepad, NULL, L"Edit", NULL);
-  wchar_t text[256] = L"";
-  DWORD_PTR length = 0;
-  if (!edit || !SendMessageTimeoutW(edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
-                                    &length))
-    return L"(no answer)";
-  return std::wstring(text, length);
-}
 
 class PerApp : public Tolvane {
  protected:
@@ -127,7 +81,7 @@ TEST_F(PerApp, ARuleForNotepadAppliesThereOnly) {
   EXPECT_TRUE(pumpUntil([&] { return notepadText(notepadMain) == L"b"; })) << utf8(notepadText(notepadMain));
 
   ASSERT_TRUE(bringToFront(target));
-  EXPECT_TRUE(namesRead(thisProgram() + "|TolvaneE2eTarget")) << namesNow();
+  EXPECT_TRUE(namesRead(thisProgramName() + "|TolvaneE2eTarget")) << namesNow();
   clearTarget();
   ASSERT_EQ(0, xdotool("key a"));
   pumpUntil([&] { return targetKeys().size() >= 2; });

@@ -10,24 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "capture/foreground.h"
+#include "tests/support/text.h"
 #include "tests/win/desktop_suite.h"
 
 namespace {
-
-// The UTF-8 of a wide string.
-std::string utf8(const std::wstring& text) {
-  std::string out(text.size() * 3, '\0');
-  out.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                 static_cast<int>(out.size()), NULL, NULL));
-  return out;
-}
-
-// This test program's file name, as the system spells it.
-std::string thisProgram() {
-  wchar_t path[MAX_PATH];
-  const std::wstring full(path, GetModuleFileNameW(NULL, path, MAX_PATH));
-  return utf8(full.substr(full.find_last_of(L'\\') + 1));
-}
 
 // A class name beyond ASCII, for a second window of this process.
 const wchar_t otherClass[] = L"Tolvane前面テスト";
@@ -76,8 +62,8 @@ class ForegroundTest : public DesktopSuite {
 };
 
 TEST_F(ForegroundTest, EachNoticeBringsTheNamesOfItsWindow) {
-  const std::string test = thisProgram() + " TolvaneTestWindow";
-  const std::string second = thisProgram() + " " + utf8(otherClass);
+  const std::string test = thisProgramName() + " TolvaneTestWindow";
+  const std::string second = thisProgramName() + " " + utf8(otherClass);
   bringToFront(desk.window());
   ASSERT_TRUE(answers(test)) << answer();
   bringToFront(other);
@@ -92,7 +78,7 @@ TEST_F(ForegroundTest, EachNoticeBringsTheNamesOfItsWindow) {
 // The start takes the window in front; with none, nil and nil.
 TEST_F(ForegroundTest, TheStartTakesTheWindowInFront) {
   desk.run(startForegroundWatch);
-  EXPECT_EQ(thisProgram() + " TolvaneTestWindow", answer());
+  EXPECT_EQ(thisProgramName() + " TolvaneTestWindow", answer());
   desk.run([&] { SetForegroundWindow(GetDesktopWindow()); });
   ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == GetDesktopWindow(); }));
   desk.run(startForegroundWatch);

@@ -8,83 +8,15 @@
 
 #include <thread>
 
-#include "tests/win/desktop.h"
-
-#include <imm.h>  // after windows.h
+#include "tests/win/ime_window.h"
 
 namespace {
-
-constexpr WPARAM getConversionMode = 1;  // IMC_GETCONVERSIONMODE
-constexpr WPARAM setConversionMode = 2;  // IMC_SETCONVERSIONMODE
-
-struct Request {
-  WPARAM request;
-  LPARAM lParam;
-  DWORD thread;  // the thread that handled it
-};
-
-// A test window whose IME window answers from `mode`.
-class ModeWindow {
- public:
-  DesktopThread desk;
-  HWND ime = NULL;
-  explicit ModeWindow(int x) : desk(x, 100) {
-    desk.run([this] {
-      ime = ImmGetDefaultIMEWnd(desk.window());
-      if (!ime) return;
-      SetPropW(ime, property, this);
-      original_ = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(ime, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ModeWindow::proc)));
-    });
-  }
-  ~ModeWindow() {
-    desk.run([this] {
-      if (!ime) return;
-      SetWindowLongPtrW(ime, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-      RemovePropW(ime, property);
-    });
-  }
-  void setMode(LRESULT m) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    mode_ = m;
-  }
-  LRESULT mode() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return mode_;
-  }
-  std::vector<Request> requests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
-  }
-  void clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.clear();
-  }
-
- private:
-  static constexpr const wchar_t* property = L"TolvaneTestModeWindow";
-  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ModeWindow* self = static_cast<ModeWindow*>(GetPropW(hwnd, property));
-    if (message == WM_IME_CONTROL && self) {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      self->requests_.push_back({wParam, lParam, GetCurrentThreadId()});
-      if (wParam == getConversionMode) return self->mode_;
-      if (wParam == setConversionMode) self->mode_ = lParam;
-      return 0;
-    }
-    return CallWindowProcW(self ? self->original_ : DefWindowProcW, hwnd, message, wParam, lParam);
-  }
-  WNDPROC original_ = NULL;
-  mutable std::mutex mutex_;
-  LRESULT mode_ = 0;
-  std::vector<Request> requests_;
-};
 
 struct ModeCase {
   const char* chunk;
   LRESULT modeBefore;
   const char* results;
-  std::vector<Request> requests;  // thread not compared here
+  std::vector<ImeRequestSeen> requests;  // thread not compared here
   LRESULT modeAfter;
 };
 
@@ -101,7 +33,7 @@ const ModeCase modeCases[] = {
 };
 
 TEST(ImeModeTest, RequestsGoToTheForegroundWindowsImeWindow) {
-  ModeWindow w(100);
+  ImeWindow w(100);
   ASSERT_NE(nullptr, w.ime);
   w.desk.focus();
   ASSERT_EQ(w.desk.window(), GetForegroundWindow());
@@ -111,7 +43,7 @@ TEST(ImeModeTest, RequestsGoToTheForegroundWindowsImeWindow) {
     w.clear();
     w.setMode(c.modeBefore);
     EXPECT_EQ(c.results, script.run(c.chunk));
-    const std::vector<Request> got = w.requests();
+    const std::vector<ImeRequestSeen> got = w.requests();
     EXPECT_EQ(c.requests.size(), got.size());
     for (size_t i = 0; i < got.size() && i < c.requests.size(); ++i) {
       EXPECT_EQ(c.requests[i].request, got[i].request);
@@ -124,7 +56,7 @@ TEST(ImeModeTest, RequestsGoToTheForegroundWindowsImeWindow) {
 
 // Each call asks the window in the foreground at its own moment.
 TEST(ImeModeTest, EachCallFollowsTheForegroundWindow) {
-  ModeWindow a(100), b(450);
+  ImeWindow a(100), b(450);
   ASSERT_NE(nullptr, a.ime);
   ASSERT_NE(nullptr, b.ime);
   a.setMode(0x19);
@@ -144,7 +76,7 @@ TEST(ImeModeTest, EachCallFollowsTheForegroundWindow) {
 // A thread that stops serving its messages holds no call past the limit:
 // no answer is no IME, nil, and the window answers again once it serves.
 TEST(ImeModeTest, AHungWindowAnswersNilWithinTheLimit) {
-  ModeWindow w(100);
+  ImeWindow w(100);
   ASSERT_NE(nullptr, w.ime);
   w.setMode(0x19);
   w.desk.focus();
@@ -174,7 +106,7 @@ TEST(ImeModeTest, AHungWindowAnswersNilWithinTheLimit) {
 
 // With no foreground window no IME window is asked: nil, nothing sent.
 TEST(ImeModeTest, WithNoForegroundWindowNilAndNothing) {
-  ModeWindow w(100);
+  ImeWindow w(100);
   ASSERT_NE(nullptr, w.ime);
   w.setMode(0x19);
   w.desk.run([&] { ShowWindow(w.desk.window(), SW_HIDE); });

@@ -1,99 +1,20 @@
-// IME control against the real system, in one process: Wine has no IME of its own
-// that opens, so each test window's default IME window (which belongs to the
-// window's thread) is subclassed to answer WM_IME_CONTROL from a stored open
-// status and to record the requests. The script functions are called from
-// this thread, as from the script thread: another thread than the window's.
+// IME control against the real system, in one process, each test window's
+// IME window answering for an IME (tests/win/ime_window.h). The script
+// functions are called from this thread, as from the script thread: another
+// thread than the window's.
 
 #include <gtest/gtest.h>
 
 #include "capture/hook.h"
-#include "tests/win/desktop.h"
-
-#include <atomic>
-
-#include <imm.h>
+#include "tests/win/ime_window.h"
 
 namespace {
-
-constexpr WPARAM getOpenStatus = 5;  // IMC_GETOPENSTATUS
-constexpr WPARAM setOpenStatus = 6;  // IMC_SETOPENSTATUS
-
-struct Request {
-  WPARAM request;
-  LPARAM lParam;
-  DWORD thread;  // the thread that handled it
-};
-
-// A test window whose IME window answers from `status`.
-class ImeWindow {
- public:
-  DesktopThread desk;
-  HWND ime = NULL;
-  explicit ImeWindow(int x) : desk(x, 100) {
-    desk.run([this] {
-      ime = ImmGetDefaultIMEWnd(desk.window());
-      if (!ime) return;
-      SetPropW(ime, property, this);
-      original_ = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(ime, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImeWindow::proc)));
-    });
-  }
-  ~ImeWindow() {
-    desk.run([this] {
-      if (!ime) return;
-      SetWindowLongPtrW(ime, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-      RemovePropW(ime, property);
-    });
-  }
-  void setStatus(LRESULT s) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    status_ = s;
-  }
-  LRESULT status() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return status_;
-  }
-  std::vector<Request> requests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
-  }
-  void clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.clear();
-  }
-  // The window's thread stops answering: its next WM_IME_CONTROL takes this
-  // long, as a hung application's would.
-  void hangFor(DWORD milliseconds) { hangMs_.store(milliseconds); }
-
- private:
-  static constexpr const wchar_t* property = L"TolvaneTestImeWindow";
-  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ImeWindow* self = static_cast<ImeWindow*>(GetPropW(hwnd, property));
-    if (message == WM_IME_CONTROL && self) {
-      if (const DWORD hang = self->hangMs_.exchange(0)) Sleep(hang);
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      self->requests_.push_back({wParam, lParam, GetCurrentThreadId()});
-      if (wParam == getOpenStatus) return self->status_;
-      if (wParam == setOpenStatus) {
-        self->status_ = lParam;
-        return 0;
-      }
-      return 0;
-    }
-    return CallWindowProcW(self ? self->original_ : DefWindowProcW, hwnd, message, wParam, lParam);
-  }
-  WNDPROC original_ = NULL;
-  mutable std::mutex mutex_;
-  LRESULT status_ = 0;
-  std::vector<Request> requests_;
-  std::atomic<DWORD> hangMs_{0};
-};
 
 struct ImeCase {
   const char* chunk;
   LRESULT statusBefore;
   const char* results;
-  std::vector<Request> requests;  // thread not compared here
+  std::vector<ImeRequestSeen> requests;  // thread not compared here
   LRESULT statusAfter;
 };
 
@@ -121,7 +42,7 @@ TEST(ImeTest, RequestsGoToTheForegroundWindowsImeWindow) {
     w.clear();
     w.setStatus(c.statusBefore);
     EXPECT_EQ(c.results, script.run(c.chunk));
-    const std::vector<Request> got = w.requests();
+    const std::vector<ImeRequestSeen> got = w.requests();
     EXPECT_EQ(c.requests.size(), got.size());
     for (size_t i = 0; i < got.size() && i < c.requests.size(); ++i) {
       EXPECT_EQ(c.requests[i].request, got[i].request);
@@ -167,7 +88,7 @@ TEST(ImeTest, EachCallFollowsTheForegroundWindow) {
   ASSERT_EQ(a.desk.window(), GetForegroundWindow());
   script.run("tolv_disableIme()");
 
-  const std::vector<Request> toA = a.requests(), toB = b.requests();
+  const std::vector<ImeRequestSeen> toA = a.requests(), toB = b.requests();
   ASSERT_EQ(2u, toA.size());
   EXPECT_EQ(getOpenStatus, toA[0].request);
   EXPECT_EQ(setOpenStatus, toA[1].request);
