@@ -6,6 +6,10 @@
 // hook passes an event only while the flag is raised and the event carries
 // the mark of our own: an event of another program that comes meanwhile (the
 // bench's next, sent as soon as the last arrived) is still withheld.
+//   roadfloor          the second thread spins, as a script whose main never
+//                      sleeps
+//   roadfloor --wait   it sleeps on an auto-reset event that the hook sets
+//                      while it waits, as a script that waits for input does
 
 #include <windows.h>
 
@@ -23,12 +27,20 @@ static const ULONG_PTR ownMark = 0x526F6164;  // "Road"
 static std::atomic<uint32_t> slot{0};
 static std::atomic<uint32_t> written{0};
 
+// The waiting thread's event and flag. The count's store and the flag are a
+// store-buffer pair, as in tolvane.exe's queue: with both sequentially
+// consistent, either the hook sees the flag and sets the event, or the
+// thread sees the count before it blocks.
+static HANDLE inputEvent = NULL;
+static std::atomic<bool> waiting{false};
+
 static LRESULT CALLBACK hookProc(int code, WPARAM wParam, LPARAM lParam) {
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   if (code < 0 || (sending.load(std::memory_order_relaxed) && key->dwExtraInfo == ownMark))
     return CallNextHookEx(hook, code, wParam, lParam);
   slot.store(key->vkCode | ((key->flags & LLKHF_UP) ? 0x10000u : 0u), std::memory_order_relaxed);
-  written.store(written.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  written.store(written.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
+  if (waiting.load(std::memory_order_seq_cst)) SetEvent(inputEvent);
   return 1;  // withheld: the second thread sends what takes its place
 }
 
@@ -51,6 +63,22 @@ static DWORD WINAPI senderThread(LPVOID) {
   }
 }
 
+// Sleeps until the hook has written, as tolv_waitInput does.
+static DWORD WINAPI waitingSenderThread(LPVOID) {
+  uint32_t read = 0;
+  for (;;) {
+    const uint32_t n = written.load(std::memory_order_acquire);
+    if (n == read) {
+      waiting.store(true, std::memory_order_seq_cst);
+      if (written.load(std::memory_order_seq_cst) == read) WaitForSingleObject(inputEvent, INFINITE);
+      waiting.store(false, std::memory_order_relaxed);
+      continue;
+    }
+    read = n;
+    sendReplacement(slot.load(std::memory_order_relaxed));
+  }
+}
+
 // The bench turns the hook off and on with thread messages, so that this
 // road and the others take turns while both remappers run. Off, the hook is
 // removed, not idle: an idle hook would still cost a call.
@@ -66,8 +94,10 @@ static void hookOff() {
   hook = NULL;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  CreateThread(NULL, 0, senderThread, NULL, 0, NULL);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  const bool waits = lstrcmpA(commandLine, "--wait") == 0;
+  inputEvent = CreateEventW(NULL, FALSE, FALSE, NULL);
+  CreateThread(NULL, 0, waits ? waitingSenderThread : senderThread, NULL, 0, NULL);
   MSG msg;
   while (GetMessageW(&msg, NULL, 0, 0) > 0) {  // the hook runs in here
     if (msg.message == hookOnMessage) hookOn(instance);
