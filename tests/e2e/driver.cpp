@@ -9,6 +9,7 @@ int folderCount = 0;
 
 std::vector<std::string> keys;
 std::vector<std::string> scanCodes;
+std::vector<ULONG_PTR> extraInfo;
 std::wstring text;
 
 void recordKey(const char* kind, WPARAM vk, LPARAM lParam) {
@@ -18,6 +19,7 @@ void recordKey(const char* kind, WPARAM vk, LPARAM lParam) {
   snprintf(entry, sizeof entry, "%s %02X%s", kind, static_cast<unsigned>((lParam >> 16) & 0xFF),
            (lParam >> 24) & 1 ? " ext" : "");
   scanCodes.push_back(entry);
+  extraInfo.push_back(static_cast<ULONG_PTR>(GetMessageExtraInfo()));
 }
 
 LRESULT CALLBACK targetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -103,10 +105,13 @@ std::vector<std::string>& targetKeys() { return keys; }
 
 std::vector<std::string>& targetScanCodes() { return scanCodes; }
 
+std::vector<ULONG_PTR>& targetExtraInfo() { return extraInfo; }
+
 std::wstring& targetText() { return text; }
 
 void clearTarget() {
   keys.clear();
   scanCodes.clear();
+  extraInfo.clear();
   text.clear();
 }

@@ -50,14 +50,16 @@ void movePointer(int x, int y);
 
 // A visible window of this process that records the key messages it
 // receives as "down 41" and "up 41": virtual-key codes, and apart their scan
-// codes ("down 4D ext" for an extended key), in hexadecimal; and the
-// characters of its WM_CHAR messages.
+// codes ("down 4D ext" for an extended key), in hexadecimal, and the input's
+// dwExtraInfo (GetMessageExtraInfo); and the characters of its WM_CHAR
+// messages.
 HWND createTargetWindow();
 void destroyTargetWindow(HWND target);
 bool focusTargetWindow(HWND target);
 std::vector<std::string>& targetKeys();
 std::vector<std::string>& targetScanCodes();
+std::vector<ULONG_PTR>& targetExtraInfo();
 std::wstring& targetText();
-void clearTarget();  // forgets all three
+void clearTarget();  // forgets all four
 
 #endif

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/own_injection.h"
 #include "tests/e2e/fixture.h"
 
 namespace {
@@ -108,6 +109,7 @@ TEST_F(Keys, TypedKeysArriveRemappedAndTheScriptSeesEachOnce) {
   EXPECT_EQ(targetScanCodes(), (std::vector<std::string>{"down 00", "up 00", "down 1F", "up 1F", "down 4D ext",
                                                          "up 4D ext", "down 00", "up 00"}));
   EXPECT_EQ(targetText(), L"bsb");
+  EXPECT_EQ(targetExtraInfo(), std::vector<ULONG_PTR>(8, ownInjectionMarker)) << "keys the script did not send";
 
   // vkCode scanCode keyUp: A, S, Right (extended), A.
   const std::string seen = "65 30 0\n65 30 1\n83 31 0\n83 31 1\n39 57421 0\n39 57421 1\n65 30 0\n65 30 1\n";
