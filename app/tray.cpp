@@ -99,8 +99,7 @@ static HMENU createTrayMenu() {
   HMENU menu = CreatePopupMenu();
   appendMenuItem(menu, MFT_STRING, closeMenuText, ID_CLOSE_MENU, 0);
   appendMenuItem(menu, MFT_SEPARATOR, NULL, 2, 0);
-  appendMenuItem(menu, MFT_STRING, pauseConversionText, ID_PAUSE_CONVERSION,
-                 conversionActive ? 0 : MFS_CHECKED);
+  appendMenuItem(menu, MFT_STRING, pauseConversionText, ID_PAUSE_CONVERSION, conversionActive ? 0 : MFS_CHECKED);
   appendMenuItem(menu, MFT_SEPARATOR, NULL, 4, 0);
   appendMenuItem(menu, MFT_STRING, exitText, ID_EXIT, 0);
   return menu;

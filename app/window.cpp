@@ -35,8 +35,10 @@ static void registerMainWindowClass() {
 static void allowMessageFromLowerRights(UINT message) {
   using WindowFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
   const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx");
-  if (found) reinterpret_cast<WindowFilter>(reinterpret_cast<void*>(found))(mainWindow, message, MSGFLT_ALLOW, NULL);
-  else ChangeWindowMessageFilter(message, MSGFLT_ADD);
+  if (found)
+    reinterpret_cast<WindowFilter>(reinterpret_cast<void*>(found))(mainWindow, message, MSGFLT_ALLOW, NULL);
+  else
+    ChangeWindowMessageFilter(message, MSGFLT_ADD);
 }
 
 // Without the window there would be no tray icon and no way to end the
@@ -44,8 +46,8 @@ static void allowMessageFromLowerRights(UINT message) {
 void createMainWindow() {
   registerMainWindowClass();
   taskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
-  mainWindow = CreateWindowExW(0, L"Tolvane", L"Tolvane", WS_OVERLAPPEDWINDOW, 300, 300, 300, 300,
-                               NULL, NULL, appInstance, NULL);
+  mainWindow = CreateWindowExW(0, L"Tolvane", L"Tolvane", WS_OVERLAPPEDWINDOW, 300, 300, 300, 300, NULL, NULL,
+                               appInstance, NULL);
   if (!mainWindow) throw windowFailureText;
   if (taskbarCreatedMessage) allowMessageFromLowerRights(taskbarCreatedMessage);
   ShowWindow(mainWindow, SW_SHOW);

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,9 +146,7 @@ void bareRun() {
   }
 }
 
-void hostCallRatio(benchmark::State& state) {
-  pairedRatio<void (*)()>(state, hostRun, bareRun);
-}
+void hostCallRatio(benchmark::State& state) { pairedRatio<void (*)()>(state, hostRun, bareRun); }
 BENCHMARK(hostCallRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

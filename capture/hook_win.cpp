@@ -30,8 +30,7 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   ++hookKeyCount;  // for every event, passed ones included
-  if (isOwnInjectionNow(key->flags, key->dwExtraInfo))
-    return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
+  if (isOwnInjectionNow(key->flags, key->dwExtraInfo)) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
   withheldDown[key->vkCode & 0xFF] = !event.keyUp;
   withheldScan[key->vkCode & 0xFF] = static_cast<uint32_t>(event.scanCode);
@@ -105,7 +104,8 @@ void watchKeyboardInput(HINSTANCE module) {
   windowClass.hInstance = module;
   windowClass.lpszClassName = L"TolvaneKeyboardWatch";
   RegisterClassExW(&windowClass);
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, module, NULL);
+  HWND window =
+      CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, module, NULL);
   RAWINPUTDEVICE keyboard = {0x01, 0x06, RIDEV_INPUTSINK, window};  // generic desktop, keyboard
   RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
 }

@@ -12,8 +12,8 @@ constexpr uint32_t hookFlagExtended = 0x01;  // LLKHF_EXTENDED
 
 // The KeyEvent for one hooked event: wParam is the keyboard message, time the
 // multimedia timer read in the hook.
-inline KeyEvent keyEventFromHook(uint64_t wParam, uint32_t vkCode, uint32_t scanCode,
-                                 uint32_t flags, uint32_t time) {
+inline KeyEvent keyEventFromHook(uint64_t wParam, uint32_t vkCode, uint32_t scanCode, uint32_t flags,
+                                 uint32_t time) {
   const bool up = wParam == 0x0101 || wParam == 0x0105;  // WM_KEYUP, WM_SYSKEYUP
   const uint32_t extended = (flags & hookFlagExtended) ? 0xE000 : 0;
   return KeyEvent{vkCode, scanCode | extended, up ? 1 : 0, time};

@@ -14,8 +14,7 @@ std::atomic<bool> inputWaiterWaiting{false};
 
 // Most records the array may hold: the limit of the container the script API
 // was first written against, or ours where that is smaller.
-static const size_t inputArrayLimit =
-    std::min<size_t>((size_t{1} << 59) - 1, inputArray.max_size());
+static const size_t inputArrayLimit = std::min<size_t>((size_t{1} << 59) - 1, inputArray.max_size());
 
 // Called by the hook for every withheld event: constant time, no allocation,
 // no wait. ringWriteBegun is raised before the slot is touched, so that a

@@ -23,8 +23,8 @@ void platformShowFailure(const char16_t* text);  // message box captioned "Tolva
 // refused it (on the secure desktop, say).
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
 intptr_t platformImeControl(uint32_t request, intptr_t lParam);  // WM_IME_CONTROL to the foreground IME window
-uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);  // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
-bool platformNumLockOn();                                  // NumLock's toggle state
+uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);         // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
+bool platformNumLockOn();                                        // NumLock's toggle state
 
 // The script thread's wait for input: blocks until platformWakeInputWaiter
 // is called or milliseconds have passed (platformWaitForever: no limit). A
@@ -41,7 +41,7 @@ constexpr uint32_t foregroundNameSize = 768;
 struct ForegroundNames {
   uint32_t programLength;
   uint32_t classLength;
-  char program[foregroundNameSize];      // the executable's file name, as the system spells it
+  char program[foregroundNameSize];  // the executable's file name, as the system spells it
   char windowClass[foregroundNameSize];
 };
 

@@ -91,8 +91,8 @@ static void CALLBACK onForegroundEvent(HWINEVENTHOOK, DWORD, HWND window, LONG, 
 void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId)) {
   foregroundChange = onChange;
   if (!foregroundHook)
-    foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, NULL, onForegroundEvent, 0, 0,
-                                     WINEVENT_OUTOFCONTEXT);
+    foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, NULL, onForegroundEvent, 0,
+                                     0, WINEVENT_OUTOFCONTEXT);
   reportForeground(GetForegroundWindow());
 }
 

@@ -110,8 +110,10 @@ int tolv_getForegroundApp(lua_State* L) {
 
 int tolv_getImeConversionMode(lua_State* L) {
   const std::optional<uint32_t> mode = imeConversionMode();
-  if (mode) pushScriptNumber(L, *mode);
-  else lua_pushnil(L);
+  if (mode)
+    pushScriptNumber(L, *mode);
+  else
+    lua_pushnil(L);
   return 1;
 }
 

@@ -219,10 +219,14 @@ int runCheck(const SimOptions& options) {
   plan.tail = options.tail;
   plan.tickMicroseconds = options.tickMicroseconds;
   std::fputs(("checking " + plan.script + " on " + std::to_string(plan.runs) + " timelines, seed " +
-              std::to_string(plan.seed) + "\n").c_str(), stdout);
+              std::to_string(plan.seed) + "\n")
+                 .c_str(),
+             stdout);
   const CheckSearch search = searchForFault(plan);
   if (search.found) return reportFault(plan, search);
   std::fputs(("no fault in " + std::to_string(search.timelines) + " timelines, " + std::to_string(search.events) +
-              " key events\n").c_str(), stdout);
+              " key events\n")
+                 .c_str(),
+             stdout);
   return simCompleted;
 }

@@ -40,7 +40,8 @@ void deliver(const TimelineEvent& event) {
     case TimelineAction::release: {
       const uint64_t message = event.action == TimelineAction::press ? 0x0100 : 0x0101;  // WM_KEYDOWN, WM_KEYUP
       const uint32_t flags = event.extended ? hookFlagExtended : 0;
-      const KeyEvent keyEvent = keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at));
+      const KeyEvent keyEvent =
+          keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at));
       watchRingPush(keyEvent);
       pushKeyEvent(keyEvent);
       break;

@@ -20,7 +20,7 @@ struct Drawing {
   std::vector<Held> down;
   uint64_t now = 0;
   size_t events = 0;
-  size_t atOnce = 0;  // key events since the last wait
+  size_t atOnce = 0;       // key events since the last wait
   bool repeating = false;  // the key pressed last with r: is still down and no key was pressed since
   uint32_t repeatingKey = 0;
   uint64_t repeatingSince = 0;
@@ -113,8 +113,10 @@ void wait(Drawing& d, uint64_t ms) {
   ms = std::max<uint64_t>(1, std::min(ms, holdLeft(d)));
   d.now += ms;
   d.atOnce = 0;
-  if (!d.steps.empty() && d.steps.back().kind == StepKind::wait) d.steps.back().ms += ms;
-  else d.steps.push_back(Step{StepKind::wait, 0, ms});
+  if (!d.steps.empty() && d.steps.back().kind == StepKind::wait)
+    d.steps.back().ms += ms;
+  else
+    d.steps.push_back(Step{StepKind::wait, 0, ms});
 }
 
 // A key held for the longest hold is released before anything else, unless
@@ -135,8 +137,10 @@ bool roomForEvent(Drawing& d) {
 void releaseAll(Drawing& d) {
   while (!d.down.empty()) {
     if (releaseDueKey(d)) continue;
-    if (randomChance(d.random, 50)) wait(d, randomBetween(d.random, 1, 200));
-    else if (roomForEvent(d)) release(d, releaseChoice(d));
+    if (randomChance(d.random, 50))
+      wait(d, randomBetween(d.random, 1, 200));
+    else if (roomForEvent(d))
+      release(d, releaseChoice(d));
   }
 }
 

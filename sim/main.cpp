@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     return status;
   }
   std::string text;
-  if (!options.fromFile) text = options.timeline;
+  if (!options.fromFile)
+    text = options.timeline;
   else if (!readTimelineFile(options.timeline, text)) {
     std::fprintf(stderr, "tolvane-sim: cannot read the timeline file \"%s\"\n", options.timeline.c_str());
     return usageError;

@@ -2,28 +2,27 @@
 
 #include <string_view>
 
-const char simUsage[] =
-    "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
-    "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
-    "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]\n"
-    "options:\n"
-    "  --start MS     the clock's first reading (0 to 4294967295, default 0)\n"
-    "  --tail MS      how long the run goes on after the last event (default 1000)\n"
-    "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
-    "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
-    "  --lua-errors   after a failure text, also print the interpreter's message\n"
-    "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
-    "                 event (both are reported on standard error in any case)\n"
-    "  -h, --help     print this text\n"
-    "the check, --check SCRIPT: the script on random timelines, each in a fresh state;\n"
-    "a failure is shrunk to the shortest timeline that shows it (exit code 5)\n"
-    "  --runs N       how many timelines (default 500)\n"
-    "  --seed S       where the timelines begin, 0 to 18446744073709551615 (default:\n"
-    "                 one at random; it is printed, and gives the same timelines again)\n"
-    "  --keys NAMES   the keys to press, timeline names separated by commas\n"
-    "                 (default: letters, digits, space, enter, backspace, the\n"
-    "                 modifiers, capslock and the Japanese keys)\n"
-    "  --start, --tail and --tick as above\n";
+const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
+                        "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
+                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]\n"
+                        "options:\n"
+                        "  --start MS     the clock's first reading (0 to 4294967295, default 0)\n"
+                        "  --tail MS      how long the run goes on after the last event (default 1000)\n"
+                        "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
+                        "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
+                        "  --lua-errors   after a failure text, also print the interpreter's message\n"
+                        "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
+                        "                 event (both are reported on standard error in any case)\n"
+                        "  -h, --help     print this text\n"
+                        "the check, --check SCRIPT: the script on random timelines, each in a fresh state;\n"
+                        "a failure is shrunk to the shortest timeline that shows it (exit code 5)\n"
+                        "  --runs N       how many timelines (default 500)\n"
+                        "  --seed S       where the timelines begin, 0 to 18446744073709551615 (default:\n"
+                        "                 one at random; it is printed, and gives the same timelines again)\n"
+                        "  --keys NAMES   the keys to press, timeline names separated by commas\n"
+                        "                 (default: letters, digits, space, enter, backspace, the\n"
+                        "                 modifiers, capslock and the Japanese keys)\n"
+                        "  --start, --tail and --tick as above\n";
 
 const char simUsageHint[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
@@ -51,7 +50,8 @@ bool readTick(std::string_view text, uint64_t& microseconds) {
   const size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() || (point != std::string_view::npos && (fraction.empty() || fraction.size() > 3))) return false;
+  if (whole.empty() || (point != std::string_view::npos && (fraction.empty() || fraction.size() > 3)))
+    return false;
   uint32_t milliseconds = 0;
   if (!readMilliseconds(whole, milliseconds)) return false;
   uint64_t n = milliseconds;
@@ -97,8 +97,7 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
                             arg == "--runs" || arg == "--seed" || arg == "--keys";
-    if (!optionsOver && takesValue && i + 1 >= argc)
-      return failure(quoted(i, argv[i]) + ": a value must follow");
+    if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
         options.script = argv[i];
@@ -124,8 +123,9 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     } else if (arg == "--tick") {
       ++i;
       if (!readTick(argv[i], options.tickMicroseconds))
-        return failure(quoted(i, argv[i]) +
-                       ": --tick takes milliseconds above 0, up to 4294967295, with at most three decimals (15.6)");
+        return failure(
+            quoted(i, argv[i]) +
+            ": --tick takes milliseconds above 0, up to 4294967295, with at most three decimals (15.6)");
     } else if (arg == "--runs") {
       ++i;
       uint64_t runs = 0;
@@ -142,7 +142,8 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     } else if (arg == "--keys") {
       ++i;
       options.keys = argv[i];
-      if (options.keys.empty()) return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
+      if (options.keys.empty())
+        return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
       checkOnly = checkOnly ? checkOnly : i - 1;
     } else if (arg == "--check") {
       options.check = true;
@@ -162,7 +163,8 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
   if (options.check) {
     if (!haveScript) return failure("no script: --check takes the script to check");
     if (haveTimeline) return failure("--check makes its own timelines: give no timeline");
-    if (runOnly) return failure(quoted(runOnly, argv[runOnly]) + ": not with --check, which reports every finding");
+    if (runOnly)
+      return failure(quoted(runOnly, argv[runOnly]) + ": not with --check, which reports every finding");
     return reading;
   }
   if (checkOnly) return failure(quoted(checkOnly, argv[checkOnly]) + ": only with --check");

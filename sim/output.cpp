@@ -35,8 +35,8 @@ void appendUtf8(std::string& out, uint32_t c) {
 
 // The character itself, where it can be shown on a line of its own.
 std::string characterComment(uint16_t unit) {
-  const bool shown = unit > 0x20 && unit != 0x7F && !(unit >= 0x80 && unit < 0xA0) &&
-                     !(unit >= 0xD800 && unit < 0xE000);
+  const bool shown =
+      unit > 0x20 && unit != 0x7F && !(unit >= 0x80 && unit < 0xA0) && !(unit >= 0xD800 && unit < 0xE000);
   if (!shown) return "";
   std::string comment = "  # ";
   appendUtf8(comment, unit);
@@ -70,9 +70,12 @@ std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
   if (key.empty()) {
     const KeyName* byScan = findKeyByScan(scanCode);
     const KeyName* byVk = findKeyByVk(vkCode);
-    if (scanCode != 0 && (byScan ? byScan->vkCode : 0) == vkCode) key = hex(scanCode, "sc:0x%x");
-    else if ((byVk ? byVk->scanCode : 0) == scanCode) key = hex(vkCode, "vk:0x%x");
-    else key = hex(vkCode, "vk:0x%x") + " " + hex(scanCode, "sc:0x%x");
+    if (scanCode != 0 && (byScan ? byScan->vkCode : 0) == vkCode)
+      key = hex(scanCode, "sc:0x%x");
+    else if ((byVk ? byVk->scanCode : 0) == scanCode)
+      key = hex(vkCode, "vk:0x%x");
+    else
+      key = hex(vkCode, "vk:0x%x") + " " + hex(scanCode, "sc:0x%x");
   }
   return (keyUp ? "u:" : "d:") + key;
 }

@@ -13,7 +13,7 @@
 #include "capture/keyqueue.h"
 
 struct DroppedEvent {
-  uint32_t time;      // the clock's reading when it happened
+  uint32_t time;  // the clock's reading when it happened
   uint32_t vkCode;
   uint32_t scanCode;  // 0xE000 or-ed in for an extended key
   bool keyUp;

@@ -47,7 +47,9 @@ void countHook(lua_State*, lua_Debug*) {
 }
 
 // The same code as the interpreter's os.exit takes.
-int exitFromScript(lua_State* L) { throw SimScriptExit{{}, static_cast<int>(luaL_optinteger(L, 1, EXIT_SUCCESS))}; }
+int exitFromScript(lua_State* L) {
+  throw SimScriptExit{{}, static_cast<int>(luaL_optinteger(L, 1, EXIT_SUCCESS))};
+}
 
 void interceptExit(lua_State* L) {
   lua_getglobal(L, "os");
@@ -144,8 +146,8 @@ void addLibraryFolders(lua_State* L) {
 // The interpreter's message, as the script's author reads it: the failed call
 // of a main that is no function names main; a failure of memory says so.
 std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::string& detail) {
-  if (failure == ScriptFailure::main && detail.rfind("attempt to call a ", 0) == 0 &&
-      detail.size() > 24 && detail.compare(detail.size() - 6, 6, " value") == 0) {
+  if (failure == ScriptFailure::main && detail.rfind("attempt to call a ", 0) == 0 && detail.size() > 24 &&
+      detail.compare(detail.size() - 6, 6, " value") == 0) {
     lua_pushstring(L, "main");
     lua_rawget(L, LUA_GLOBALSINDEX);  // no metamethod runs here
     const std::string type = luaL_typename(L, -1);
@@ -198,8 +200,10 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   std::string detail;
   try {
     result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text);
-    if (result.failure != ScriptFailure::none) result.end = RunEnd::failed;
-    else if (spun) result.end = RunEnd::spun;
+    if (result.failure != ScriptFailure::none)
+      result.end = RunEnd::failed;
+    else if (spun)
+      result.end = RunEnd::spun;
   } catch (const SimStuckScript&) {
     result.end = RunEnd::stuck;
   } catch (const SimScriptExit& exit) {
@@ -221,7 +225,8 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
 
 std::vector<std::string> leftBehindLines(const RunResult& result) {
   std::vector<std::string> lines;
-  for (const KeyInput& release : result.leftDown) lines.push_back("left down at the end: " + keyInputName(release));
+  for (const KeyInput& release : result.leftDown)
+    lines.push_back("left down at the end: " + keyInputName(release));
   for (const DroppedEvent& event : result.dropped)
     lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
                     keyEventToken(event.vkCode, event.scanCode, event.keyUp));
@@ -229,7 +234,8 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
 }
 
 std::string stuckMessage(bool checking) {
-  return "the script ran on for " + std::to_string(hookInterval / 1000000 * (checking ? checkingHooksToStuck : hooksToStuck)) +
+  return "the script ran on for " +
+         std::to_string(hookInterval / 1000000 * (checking ? checkingHooksToStuck : hooksToStuck)) +
          " million instructions with the clock standing; in the simulator time passes only in tolv_sleep "
          "and between calls of main";
 }

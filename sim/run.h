@@ -22,26 +22,26 @@ constexpr int simLeftBehind = 4;  // --strict: a key left down or an event dropp
 
 enum class RunEnd {
   completed,
-  failed,   // one of the failure texts
-  stuck,    // it ran on with the clock standing
-  exited,   // os.exit
-  spun,     // the checker's runs: two calls of main in a row that neither let time pass nor took an event
+  failed,  // one of the failure texts
+  stuck,   // it ran on with the clock standing
+  exited,  // os.exit
+  spun,    // the checker's runs: two calls of main in a row that neither let time pass nor took an event
 };
 
 struct RunResult {
   RunEnd end = RunEnd::completed;
   ScriptFailure failure = ScriptFailure::none;
-  std::string message;      // a failure's, in the script author's terms
-  int exitCode = 0;         // os.exit's
-  uint32_t spunAt = 0;      // the reading at which the first of those calls began
-  std::vector<KeyInput> leftDown;      // what the script sent down and not up, as the releases
-  std::vector<DroppedEvent> dropped;   // what the full ring lost
-  size_t notTaken = 0;      // events still unread at the end
+  std::string message;                // a failure's, in the script author's terms
+  int exitCode = 0;                   // os.exit's
+  uint32_t spunAt = 0;                // the reading at which the first of those calls began
+  std::vector<KeyInput> leftDown;     // what the script sent down and not up, as the releases
+  std::vector<DroppedEvent> dropped;  // what the full ring lost
+  size_t notTaken = 0;                // events still unread at the end
 };
 
 struct RunSettings {
-  const char* script;             // the file's name
-  const std::string* text;        // its text, already read; null: the interpreter reads the file
+  const char* script;       // the file's name
+  const std::string* text;  // its text, already read; null: the interpreter reads the file
   uint32_t start = 0;
   uint32_t tail = 1000;
   uint64_t tickMicroseconds = 0;

@@ -26,8 +26,10 @@ Size sizeOf(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
   Size size{keyEventCount(steps, keys), 0, 0, 0, steps.size(), 0};
   std::set<uint32_t> used;
   for (const Step& step : steps) {
-    if (step.kind == StepKind::wait) size.time += step.ms;
-    else used.insert(step.key);
+    if (step.kind == StepKind::wait)
+      size.time += step.ms;
+    else
+      used.insert(step.key);
     if (step.kind == StepKind::repeatingPress) ++size.repeatingPresses;
   }
   size.keys = used.size();
@@ -94,7 +96,8 @@ std::vector<std::pair<size_t, size_t>> pressesWithReleases(const std::vector<Ste
 std::vector<Step> withoutPairs(const std::vector<Step>& steps, const std::vector<std::pair<size_t, size_t>>& pairs,
                                size_t first, size_t count) {
   std::vector<bool> removed(steps.size(), false);
-  for (size_t p = first; p < first + count && p < pairs.size(); ++p) removed[pairs[p].first] = removed[pairs[p].second] = true;
+  for (size_t p = first; p < first + count && p < pairs.size(); ++p)
+    removed[pairs[p].first] = removed[pairs[p].second] = true;
   std::vector<Step> out;
   for (size_t i = 0; i < steps.size(); ++i)
     if (!removed[i]) out.push_back(steps[i]);
@@ -109,8 +112,10 @@ bool removeKeystrokes(Shrinker& s) {
     for (size_t first = 0;;) {
       const auto pairs = pressesWithReleases(s.best);
       if (first >= pairs.size() || outOfRuns(s)) break;
-      if (tryCandidate(s, withoutPairs(s.best, pairs, first, chunk))) progress = true;
-      else first += chunk;
+      if (tryCandidate(s, withoutPairs(s.best, pairs, first, chunk)))
+        progress = true;
+      else
+        first += chunk;
     }
     if (chunk == 1) break;
   }
@@ -141,7 +146,9 @@ bool mergeIntoRepeat(Shrinker& s) {
                    {press, Step{StepKind::wait, 0, timelineRepeatDelay + 1}, release});
       // The other keystroke's indices, moved by the tap's new length.
       const std::ptrdiff_t shift = 3 - static_cast<std::ptrdiff_t>(pairs[t].second - pairs[t].first + 1);
-      auto moved = [&](size_t i) { return i > pairs[t].second ? static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + shift) : i; };
+      auto moved = [&](size_t i) {
+        return i > pairs[t].second ? static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + shift) : i;
+      };
       const std::vector<std::pair<size_t, size_t>> other{{moved(pairs[o].first), moved(pairs[o].second)}};
       if (tryCandidate(s, withoutPairs(steps, other, 0, 1))) return true;
     }

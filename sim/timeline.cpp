@@ -125,7 +125,8 @@ bool addImeMode(Timeline& timeline, const Token& token, uint64_t now) {
   const std::string_view value = token.text.substr(8);
   int64_t mode = readHex(value, 8);
   if (mode < 0) mode = readMilliseconds(value);  // the same range in decimal
-  if (mode < 0) return fail(timeline, token, "imemode: takes 0x and one to eight hex digits, or a number below 2^32");
+  if (mode < 0)
+    return fail(timeline, token, "imemode: takes 0x and one to eight hex digits, or a number below 2^32");
   TimelineEvent event{now, TimelineAction::imeMode, 0, 0, false};
   event.imeMode = static_cast<uint32_t>(mode);
   timeline.events.push_back(std::move(event));
@@ -162,7 +163,7 @@ struct Repeating {
   TimelineEvent press;  // what each repeat hands the hook
   uint64_t next = 0;    // when the next repeat falls due
   uint64_t every = 0;
-  Token token;  // the r: that began it, named when there are too many
+  Token token;       // the r: that began it, named when there are too many
   size_t count = 0;  // repeats so far in the timeline, all keys
 };
 
@@ -200,7 +201,8 @@ bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repea
   int64_t delay = timelineRepeatDelay, every = timelineRepeatEvery;
   if (!readKey(key).ok) {
     const size_t last = key.rfind(':');
-    const size_t before = last == std::string_view::npos || last == 0 ? std::string_view::npos : key.rfind(':', last - 1);
+    const size_t before =
+        last == std::string_view::npos || last == 0 ? std::string_view::npos : key.rfind(':', last - 1);
     if (before == std::string_view::npos) {
       if (last != std::string_view::npos && !startsWith(key, "vk:") && !startsWith(key, "sc:"))
         return fail(timeline, token, "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds");
@@ -208,7 +210,8 @@ bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repea
     }
     delay = readMilliseconds(key.substr(before + 1, last - before - 1));
     every = readMilliseconds(key.substr(last + 1));
-    if (delay == -1 || every == -1) return fail(timeline, token, "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds");
+    if (delay == -1 || every == -1)
+      return fail(timeline, token, "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds");
     if (delay == -2 || every == -2 || delay == 0 || every == 0)
       return fail(timeline, token, "r: takes a delay and an interval of 1 to 4294967295 milliseconds");
     key = key.substr(0, before);
@@ -271,6 +274,6 @@ std::string describeTimelineError(const TimelineError& error) {
       token += static_cast<char>(c);
     }
   }
-  return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-         ": \"" + token + "\": " + error.reason;
+  return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": \"" + token +
+         "\": " + error.reason;
 }

@@ -62,7 +62,7 @@ constexpr uint64_t timelineMaxStep = 0xFFFFFFFF;  // the largest t:MS
 constexpr size_t timelineMaxName = 768;           // app:, as the program's buffers hold
 constexpr uint64_t timelineRepeatDelay = 500;     // r:KEY
 constexpr uint64_t timelineRepeatEvery = 33;
-constexpr size_t timelineMaxRepeats = 100000;     // in one timeline, all r: together
+constexpr size_t timelineMaxRepeats = 100000;  // in one timeline, all r: together
 
 Timeline parseTimeline(std::string_view text);
 

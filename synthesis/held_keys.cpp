@@ -65,8 +65,10 @@ void noteSentKeyInput(const KeyInput& input) {
   const HeldKey key = heldKeyOf(input);
   const uint64_t bit = uint64_t{1} << (key.index % wordBits);
   std::atomic<uint64_t>& word = key.words[key.index / wordBits];
-  if (input.dwFlags & keyEventKeyUp) word.fetch_and(~bit);
-  else word.fetch_or(bit);
+  if (input.dwFlags & keyEventKeyUp)
+    word.fetch_and(~bit);
+  else
+    word.fetch_or(bit);
 }
 
 void releaseHeldKeys(bool (*send)(const KeyInput& input)) {

@@ -21,11 +21,10 @@ namespace {
 constexpr int callsPerRun = 200000;
 constexpr int runs = 9;
 
-const char loop[] =
-    "local get, n = tolv_getForegroundApp, ... "
-    "for i = 1, n do get() end "
-    "local program, class = get() "
-    "return program ~= nil and class ~= nil";
+const char loop[] = "local get, n = tolv_getForegroundApp, ... "
+                    "for i = 1, n do get() end "
+                    "local program, class = get() "
+                    "return program ~= nil and class ~= nil";
 
 // Pumps this thread's messages until the window is in front or 5 s have passed.
 bool bringToFront(HWND window) {

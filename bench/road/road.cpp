@@ -447,7 +447,9 @@ double cpuNanoseconds(const std::wstring& unixProcess) {
   return total;
 }
 
-double percentOfOneCore(double cpuNs, LONGLONG wallTicks) { return 100 * cpuNs / (microseconds(wallTicks) * 1000); }
+double percentOfOneCore(double cpuNs, LONGLONG wallTicks) {
+  return 100 * cpuNs / (microseconds(wallTicks) * 1000);
+}
 
 // Wake-ups are voluntary context switches: each time a thread blocks, on a
 // wait, a sleep or a call to the wineserver, it leaves the CPU of its own

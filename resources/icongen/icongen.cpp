@@ -50,17 +50,28 @@ constexpr std::array<ImageLayout, 2> pausedImages{{
     {16, 4, 2, 3, 6},
     {32, 4, 4, 6, 12},
 }};
-static_assert(squaresFill(activeImages[0]) && squaresFill(activeImages[1]) &&
-              squaresFill(activeImages[2]));
+static_assert(squaresFill(activeImages[0]) && squaresFill(activeImages[1]) && squaresFill(activeImages[2]));
 static_assert(squaresFill(pausedImages[0]) && squaresFill(pausedImages[1]));
 
 // The 16 colours of the standard palette, which holds every colour the small
 // images use, so they look right on a 16-colour display too.
 constexpr std::array<Rgb, 16> standardPalette{{
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
-    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
 
 // Index of a colour in the palette, or -1.
@@ -77,8 +88,7 @@ constexpr std::array<IconDesign, 2> designs{{
 
 // Both icons have 16-colour images, so all their colours must be in the palette.
 constexpr bool inPalette(const IconDesign& design) {
-  return paletteIndex(design.frame) >= 0 && paletteIndex(design.band) >= 0 &&
-         paletteIndex(design.middle) >= 0;
+  return paletteIndex(design.frame) >= 0 && paletteIndex(design.band) >= 0 && paletteIndex(design.middle) >= 0;
 }
 static_assert(inPalette(designs[0]) && inPalette(designs[1]));
 
@@ -141,8 +151,7 @@ void putPalette(std::vector<uint8_t>& out) {
 }
 
 // One row of 4-bit palette indices, the left pixel in the high nibble.
-void putIndexedRow(std::vector<uint8_t>& out, const IconDesign& design,
-                   const ImageLayout& image, int y) {
+void putIndexedRow(std::vector<uint8_t>& out, const IconDesign& design, const ImageLayout& image, int y) {
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes(image.size, 4)), 0);
   for (int x = 0; x < image.size; ++x) {
     int index = paletteIndex(pixelColour(design, image, x, y));
@@ -151,8 +160,7 @@ void putIndexedRow(std::vector<uint8_t>& out, const IconDesign& design,
   out.insert(out.end(), row.begin(), row.end());
 }
 
-void putTrueColourRow(std::vector<uint8_t>& out, const IconDesign& design,
-                      const ImageLayout& image, int y) {
+void putTrueColourRow(std::vector<uint8_t>& out, const IconDesign& design, const ImageLayout& image, int y) {
   size_t start = out.size();
   for (int x = 0; x < image.size; ++x) {
     Rgb c = pixelColour(design, image, x, y);

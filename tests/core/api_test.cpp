@@ -20,12 +20,10 @@ struct SleepCase {
 
 TEST_F(ApiTest, SleepReadsItsArgumentAsAnInteger) {
   const SleepCase cases[] = {
-      {"tolv_sleep(0)", {}},          {"tolv_sleep(-5)", {}},
-      {"tolv_sleep()", {}},           {"tolv_sleep(nil)", {}},
-      {"tolv_sleep('abc')", {}},      {"tolv_sleep(0.9)", {}},
-      {"tolv_sleep(1.9)", {1}},       {"tolv_sleep('20')", {20}},
-      {"tolv_sleep(2^32 + 5)", {5}},  {"tolv_sleep(math.huge)", {}},
-      {"tolv_sleep(7, 100)", {7}},
+      {"tolv_sleep(0)", {}},         {"tolv_sleep(-5)", {}},      {"tolv_sleep()", {}},
+      {"tolv_sleep(nil)", {}},       {"tolv_sleep('abc')", {}},   {"tolv_sleep(0.9)", {}},
+      {"tolv_sleep(1.9)", {1}},      {"tolv_sleep('20')", {20}},  {"tolv_sleep(2^32 + 5)", {5}},
+      {"tolv_sleep(math.huge)", {}}, {"tolv_sleep(7, 100)", {7}},
   };
   for (const SleepCase& c : cases) {
     SCOPED_TRACE(c.call);
@@ -133,9 +131,7 @@ TEST_F(ApiTest, WaitInputWakesOnAPush) {
 // A wake-up with nothing new (one left from an event already taken) is
 // absorbed: the script thread waits again for what is left of the limit.
 TEST_F(ApiTest, WaitInputAbsorbsAStaleWakeUp) {
-  doubleDuringWait = [] {
-    doubleClock += doubleWaits.size() == 1 ? 10 : doubleWaits.back();
-  };
+  doubleDuringWait = [] { doubleClock += doubleWaits.size() == 1 ? 10 : doubleWaits.back(); };
   EXPECT_EQ("false 50", run("return tolv_waitInput(50), tolv_getTime()"));
   EXPECT_EQ((std::vector<uint32_t>{50, 40}), doubleWaits);
 }

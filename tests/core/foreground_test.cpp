@@ -133,10 +133,14 @@ TEST_F(ForegroundTest, ReadsDuringNoticesSeeWholeAnswers) {
       ++unknown;
       continue;
     }
-    const std::string program(names.program, names.programLength), windowClass(names.windowClass, names.classLength);
-    if (program == longProgram && windowClass == longClass) ++longOnes;
-    else if (program == "b.exe" && windowClass == "B") ++shortOnes;
-    else ++torn;
+    const std::string program(names.program, names.programLength),
+        windowClass(names.windowClass, names.classLength);
+    if (program == longProgram && windowClass == longClass)
+      ++longOnes;
+    else if (program == "b.exe" && windowClass == "B")
+      ++shortOnes;
+    else
+      ++torn;
   }
   mainThread.join();
   EXPECT_EQ(0u, torn);

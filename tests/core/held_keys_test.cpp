@@ -13,10 +13,12 @@ namespace {
 std::string describeInput(const KeyInput& input) {
   char text[40];
   const char* up = (input.dwFlags & 0x2) ? " up" : "";
-  if (input.dwFlags & 0x4) std::snprintf(text, sizeof text, "char 0x%x%s", input.wScan, up);
+  if (input.dwFlags & 0x4)
+    std::snprintf(text, sizeof text, "char 0x%x%s", input.wScan, up);
   else if (input.dwFlags & 0x8)
     std::snprintf(text, sizeof text, "scan 0x%x%s%s", input.wScan, (input.dwFlags & 0x1) ? " ext" : "", up);
-  else std::snprintf(text, sizeof text, "vk 0x%x%s", input.wVk, up);
+  else
+    std::snprintf(text, sizeof text, "vk 0x%x%s", input.wVk, up);
   return text;
 }
 
@@ -55,7 +57,7 @@ TEST_F(HeldKeysTest, WhatIsSentDownAndNotUpIsHeld) {
       {"tolv_sendVkCode(0xA2) tolv_sendVkCode(0xA2)", {"vk 0xa2 up"}},  // a repeat is one key
       {"tolv_sendVkCode(0xA2) tolv_sendVkCode(0xA2, true)", {}},
       {"tolv_sendVkCode(0x141)", {"vk 0x141 up"}},  // as sent
-      {"tolv_sendVkCode(0x41, true)", {}},           // a release of nothing held
+      {"tolv_sendVkCode(0x41, true)", {}},          // a release of nothing held
       {"tolv_sendScanCode(0x1D) tolv_sendScanCode(0xE01D)", {"scan 0x1d up", "scan 0x1d ext up"}},
       {"tolv_sendScanCode(0xE01D) tolv_sendScanCode(0x1D, true)", {"scan 0x1d ext up"}},  // another key
       {"tolv_sendScanCode(0x11D)", {"scan 0x1d up"}},  // bits 8 to 12 count for nothing

@@ -28,9 +28,7 @@ class HostTest : public ::testing::Test {
     fs::current_path(previous);
     fs::remove_all(folder);
   }
-  static void writeScript(const std::string& text) {
-    std::ofstream("main.lua", std::ios::binary) << text;
-  }
+  static void writeScript(const std::string& text) { std::ofstream("main.lua", std::ios::binary) << text; }
   // Runs the host to its failure; the sleeps are the script's probes.
   std::u16string runHost(const std::string& script) {
     writeScript(script);
@@ -44,8 +42,11 @@ const std::u16string load = loadFailureText, main = mainFailureText, other = oth
 
 // Written out by code point, so that a changed text cannot pass unnoticed.
 TEST(FailureTexts, AreTheProgramsOwn) {
-  EXPECT_EQ(u"main.lua \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", load);
-  EXPECT_EQ(u"main.lua > main() \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E", main);
+  EXPECT_EQ(u"main.lua \u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E",
+            load);
+  EXPECT_EQ(u"main.lua > main() "
+            u"\u5B9F\u884C\u6642\u306B\u30A8\u30E9\u30FC\u304C\u767A\u751F\u3057\u307E\u3057\u305F\uFF0E",
+            main);
   EXPECT_EQ(u"main.lua \u304C\u6B63\u5E38\u306B\u5B9F\u884C\u3067\u304D\u307E\u305B\u3093\uFF0E", other);
   EXPECT_EQ(load, scriptFailureText(ScriptFailure::load));
   EXPECT_EQ(main, scriptFailureText(ScriptFailure::main));
@@ -61,7 +62,11 @@ struct ScriptCase {
 
 const ScriptCase scriptCases[] = {
     {"empty file", "", &main, {}},
-    {"byte-order mark", "\xEF\xBB\xBF" "function main() end", &load, {}},
+    {"byte-order mark",
+     "\xEF\xBB\xBF"
+     "function main() end",
+     &load,
+     {}},
     {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}},
     {"syntax error", "function main(", &load, {}},
     {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}},
@@ -71,22 +76,31 @@ const ScriptCase scriptCases[] = {
     {"main raises a table", "function main() error({}) end", &main, {}},
     {"main raises on its fourth call",
      "local n = 0 function main() n = n + 1 if n == 4 then error('x') end tolv_sleep(n) end",
-     &main, {1, 2, 3}},
+     &main,
+     {1, 2, 3}},
     {"main replaces itself",
      "function main() tolv_sleep(1) main = function() tolv_sleep(2) error('x') end end",
-     &main, {1, 2}},
+     &main,
+     {1, 2}},
     {"chunk returns values", "tolv_sleep(1) function main() error('x') end return 1, 2, 3", &main, {1}},
     {"endless recursion", "local function f() return 1 + f() end function main() f() end", &main, {}},
     {"index past the end", "function main() tolv_inputArray_at(0) end", &other, {}},
     {"index past the end through pcall",
-     "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end", &other, {}},
+     "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end",
+     &other,
+     {}},
     {"negative index through nested pcall",
-     "function main() pcall(function() pcall(tolv_inputArray_at, -1) end) tolv_sleep(9) end", &other, {}},
+     "function main() pcall(function() pcall(tolv_inputArray_at, -1) end) tolv_sleep(9) end",
+     &other,
+     {}},
     {"erase past the end through pcall",
-     "function main() pcall(tolv_inputArray_erase, 0) tolv_sleep(9) end", &other, {}},
+     "function main() pcall(tolv_inputArray_erase, 0) tolv_sleep(9) end",
+     &other,
+     {}},
     {"index past the end inside a coroutine",
      "function main() coroutine.wrap(function() pcall(tolv_inputArray_at, 3) end)() tolv_sleep(9) end",
-     &other, {}},
+     &other,
+     {}},
     {"index past the end in the chunk", "tolv_inputArray_at(0)", &other, {}},
 };
 

@@ -26,8 +26,8 @@ std::vector<uint32_t> numbersFrom(uint32_t first, uint32_t count) {
 
 struct PendingCase {
   const char* label;
-  uint32_t start;    // both counters before the pushes
-  uint32_t pushed;   // events pushed between two drains
+  uint32_t start;   // both counters before the pushes
+  uint32_t pushed;  // events pushed between two drains
   uint32_t firstKept;
 };
 

@@ -21,9 +21,12 @@ inline std::string runSnippet(lua_State* L, const std::string& chunk) {
   std::string out;
   for (int i = base + 1; i <= lua_gettop(L); ++i) {
     if (!out.empty()) out += ' ';
-    if (lua_isboolean(L, i)) out += lua_toboolean(L, i) ? "true" : "false";
-    else if (lua_type(L, i) == LUA_TNUMBER || lua_type(L, i) == LUA_TSTRING) out += lua_tostring(L, i);
-    else out += luaL_typename(L, i);
+    if (lua_isboolean(L, i))
+      out += lua_toboolean(L, i) ? "true" : "false";
+    else if (lua_type(L, i) == LUA_TNUMBER || lua_type(L, i) == LUA_TSTRING)
+      out += lua_tostring(L, i);
+    else
+      out += luaL_typename(L, i);
   }
   lua_settop(L, base);
   return out;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "synthesis/keyinput.h"
 #include "capture/own_injection.h"
+#include "synthesis/keyinput.h"
 #include "tests/core/fixture.h"
 
 namespace {
@@ -69,15 +69,15 @@ TEST_F(InjectionTest, ScanCodesCarryTheirVirtualKey) {
     uint16_t wVk;
   };
   const VkCase cases[] = {
-      {"tolv_sendScanCode(0x1E)", false, 0x11E},   {"tolv_sendScanCode(0x1E)", true, 0x11E},
-      {"tolv_sendScanCode(0xE038)", false, 0xA5},  {"tolv_sendScanCode(0xE01C)", false, 0x0D},
-      {"tolv_sendScanCode(0xE035)", false, 0x6F},  {"tolv_sendScanCode(0xE048)", true, 0x26},
-      {"tolv_sendScanCode(0xE053)", false, 0x2E},  {"tolv_sendScanCode(0xE05B)", false, 0x5B},
-      {"tolv_sendScanCode(0xE05D)", false, 0x5D},  {"tolv_sendScanCode(0xE045)", false, 0x90},
-      {"tolv_sendScanCode(0xE030)", false, 0xAF},  {"tolv_sendScanCode(0xE07F)", false, 0},
-      {"tolv_sendScanCode(0x48)", true, 0x68},     {"tolv_sendScanCode(0x48)", false, 0x148},
-      {"tolv_sendScanCode(0x52)", true, 0x60},     {"tolv_sendScanCode(0x53)", true, 0x6E},
-      {"tolv_sendScanCode(0x4A)", true, 0x14A},    {"tolv_sendScanCode(0x4E)", true, 0x14E},
+      {"tolv_sendScanCode(0x1E)", false, 0x11E},  {"tolv_sendScanCode(0x1E)", true, 0x11E},
+      {"tolv_sendScanCode(0xE038)", false, 0xA5}, {"tolv_sendScanCode(0xE01C)", false, 0x0D},
+      {"tolv_sendScanCode(0xE035)", false, 0x6F}, {"tolv_sendScanCode(0xE048)", true, 0x26},
+      {"tolv_sendScanCode(0xE053)", false, 0x2E}, {"tolv_sendScanCode(0xE05B)", false, 0x5B},
+      {"tolv_sendScanCode(0xE05D)", false, 0x5D}, {"tolv_sendScanCode(0xE045)", false, 0x90},
+      {"tolv_sendScanCode(0xE030)", false, 0xAF}, {"tolv_sendScanCode(0xE07F)", false, 0},
+      {"tolv_sendScanCode(0x48)", true, 0x68},    {"tolv_sendScanCode(0x48)", false, 0x148},
+      {"tolv_sendScanCode(0x52)", true, 0x60},    {"tolv_sendScanCode(0x53)", true, 0x6E},
+      {"tolv_sendScanCode(0x4A)", true, 0x14A},   {"tolv_sendScanCode(0x4E)", true, 0x14E},
   };
   for (const VkCase& c : cases) {
     SCOPED_TRACE(std::string(c.call) + (c.numLock ? " with NumLock" : ""));

@@ -66,8 +66,8 @@ struct BooleanCase {
 };
 
 const BooleanCase booleanCases[] = {
-    {"nil", false}, {"", false},    {"false", false}, {"true", true}, {"0", true},
-    {"''", true},   {"'false'", true}, {"{}", true},  {"0/0", true},
+    {"nil", false}, {"", false},       {"false", false}, {"true", true}, {"0", true},
+    {"''", true},   {"'false'", true}, {"{}", true},     {"0/0", true},
 };
 
 TEST(ScriptValues, BooleanReading) {

@@ -73,9 +73,12 @@ intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
 
 void platformWaitForInput(uint32_t milliseconds) {
   doubleWaits.push_back(milliseconds);
-  if (doubleDuringWait) doubleDuringWait();
-  else if (milliseconds == platformWaitForever) throw std::logic_error("a wait without a limit, and nothing comes");
-  else doubleClock += milliseconds;
+  if (doubleDuringWait)
+    doubleDuringWait();
+  else if (milliseconds == platformWaitForever)
+    throw std::logic_error("a wait without a limit, and nothing comes");
+  else
+    doubleClock += milliseconds;
 }
 
 void platformWakeInputWaiter() { ++doubleWakeUps; }

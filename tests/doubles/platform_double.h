@@ -34,7 +34,7 @@ extern bool doubleNumLockOn;
 // key no keyboard has, so that a test can tell where a wVk came from.
 constexpr uint16_t doubleVirtualKeyOfScanCode(uint8_t scanCode) { return 0x100 | scanCode; }
 extern std::vector<ImeRequest> doubleImeRequests;
-extern intptr_t doubleImeAnswer;  // what the IME window answers
+extern intptr_t doubleImeAnswer;           // what the IME window answers
 extern std::vector<uint32_t> doubleWaits;  // the limit of each wait for input
 extern uint32_t doubleWakeUps;             // calls of platformWakeInputWaiter
 // Runs inside each wait for input, in the part of the hook and of time: it

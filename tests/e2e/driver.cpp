@@ -84,8 +84,8 @@ HWND createTargetWindow() {
   windowClass.hInstance = GetModuleHandleW(NULL);
   windowClass.lpszClassName = L"TolvaneE2eTarget";
   RegisterClassW(&windowClass);
-  return CreateWindowExW(0, L"TolvaneE2eTarget", L"target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 760, 200,
-                         150, NULL, NULL, windowClass.hInstance, NULL);
+  return CreateWindowExW(0, L"TolvaneE2eTarget", L"target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 760, 200, 150,
+                         NULL, NULL, windowClass.hInstance, NULL);
 }
 
 void destroyTargetWindow(HWND target) { DestroyWindow(target); }

@@ -146,8 +146,8 @@ TEST_F(Menu, OpensAtThePointerWhenAButtonGoesDown) {
 
 TEST_F(Menu, OtherMouseMessagesOpenNothing) {
   ASSERT_TRUE(startRunning(idleScript));
-  for (UINT mouseMessage : {WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MOUSEMOVE,
-                            WM_MBUTTONDOWN}) {
+  for (UINT mouseMessage :
+       {WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MOUSEMOVE, WM_MBUTTONDOWN}) {
     SCOPED_TRACE(mouseMessage);
     postTrayCallback(window, mouseMessage);
     ASSERT_TRUE(barrier());
@@ -196,7 +196,8 @@ TEST_F(Menu, ExitItemRemovesTheIconAndEndsWithCodeZero) {
 
 TEST_F(Start, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
   ASSERT_TRUE(startRunning(remapScript));
-  other = startProgram(makeFolder(PUT "put('ran.txt', 'ran')\n" "function main() end\n"));
+  other = startProgram(makeFolder(PUT "put('ran.txt', 'ran')\n"
+                                      "function main() end\n"));
   ASSERT_TRUE(waitForExit(other));
   EXPECT_EQ(exitCode(other), 0u);
   EXPECT_EQ(readFile(other.folder + L"\\ran.txt"), "");
@@ -227,9 +228,8 @@ TEST_F(Start, CloseRequestReturnsZeroAndChangesNothing) {
 // arguments are both ignored: the window stays hidden, main.lua of the
 // current folder runs.
 TEST_F(Start, CommandLineAndShowCommandHaveNoEffect) {
-  const char script[] = PUT
-      "put('ran.txt', 'main.lua')\n"
-      "function main() tolv_sleep(10) end\n";
+  const char script[] = PUT "put('ran.txt', 'main.lua')\n"
+                            "function main() tolv_sleep(10) end\n";
   const struct {
     const char* label;
     const wchar_t* arguments;
@@ -263,20 +263,20 @@ TEST_F(Start, CommandLineAndShowCommandHaveNoEffect) {
 
 // The chunk runs once, then main again and again.
 TEST_F(Script, ChunkAndMainOfMainLuaRun) {
-  ASSERT_TRUE(startRunning(PUT
-      "put('chunk.txt', 'chunk')\n"
-      "local calls = 0\n"
-      "function main()\n"
-      "  calls = calls + 1\n"
-      "  if calls == 3 then put('main.txt', 'main ' .. calls) end\n"
-      "  tolv_sleep(1)\n"
-      "end\n"));
+  ASSERT_TRUE(startRunning(PUT "put('chunk.txt', 'chunk')\n"
+                               "local calls = 0\n"
+                               "function main()\n"
+                               "  calls = calls + 1\n"
+                               "  if calls == 3 then put('main.txt', 'main ' .. calls) end\n"
+                               "  tolv_sleep(1)\n"
+                               "end\n"));
   EXPECT_TRUE(pumpUntil([&] { return readFile(program.folder + L"\\main.txt") == "main 3"; }));
   EXPECT_EQ(readFile(program.folder + L"\\chunk.txt"), "chunk");
 }
 
 // Bytes that are no script: an executable's start, NULs, high bytes.
-constexpr std::string_view binaryGarbage = "\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe\x80\x81\x00\x1f\x8b\x08\x00\xc3\x28"sv;
+constexpr std::string_view binaryGarbage = "\x7f"
+                                           "ELF\x02\x01\x01\x00\x00\xff\xfe\x80\x81\x00\x1f\x8b\x08\x00\xc3\x28"sv;
 // A compiled chunk's header as this build writes it, then bytes that are no
 // chunk: the length of its first string reads as the largest there is.
 constexpr std::string_view bytecodeGarbage =
@@ -293,7 +293,10 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
   } cases[] = {
       {"A: no main.lua", {}, loadFailureBox},
       {"A: syntax error", "function main(\n", loadFailureBox},
-      {"A: byte-order mark", "\xEF\xBB\xBF" "function main() tolv_sleep(10) end\n", loadFailureBox},
+      {"A: byte-order mark",
+       "\xEF\xBB\xBF"
+       "function main() tolv_sleep(10) end\n",
+       loadFailureBox},
       {"A: binary garbage", binaryGarbage, loadFailureBox},
       {"A: compiled chunk of garbage", bytecodeGarbage, loadFailureBox},
       {"A: chunk raises a table", "error({code = 1})\n", loadFailureBox},
@@ -302,13 +305,15 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
       {"B: empty file, so no main", "", mainFailureBox},
       {"B: no main", "x = 1\n", mainFailureBox},
       {"B: main is a number", "main = 42\n", mainFailureBox},
-      {"B: endless recursion", "local function f() return f() + 1 end\nfunction main() return f() end\n", mainFailureBox},
+      {"B: endless recursion", "local function f() return f() + 1 end\nfunction main() return f() end\n",
+       mainFailureBox},
       {"B: endless recursion through a metamethod",
        "local t = setmetatable({}, {__index = function(t, k) return t[k] end})\nfunction main() return t.x end\n",
        mainFailureBox},
       {"C: index out of range", "function main() tolv_inputArray_at(7) end\n", otherFailureBox},
       {"C: index past the end through pcall",
-       "function main() pcall(function() return tolv_inputArray_at(tolv_inputArray_size()) end) end\n", otherFailureBox},
+       "function main() pcall(function() return tolv_inputArray_at(tolv_inputArray_size()) end) end\n",
+       otherFailureBox},
   };
   const std::vector<std::string> onlyB = {"down 42", "up 42"};
   for (const auto& c : cases) {
@@ -324,9 +329,9 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
     ASSERT_TRUE(choose(exitItem));
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), 0u);
-    EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "modify paused accepted",
-                                                      "modify active accepted", "modify paused accepted",
-                                                      "delete accepted"}));
+    EXPECT_EQ(requestLog(),
+              (std::vector<std::string>{"add active accepted", "modify paused accepted", "modify active accepted",
+                                        "modify paused accepted", "delete accepted"}));
     endProgram(program);
   }
 }
@@ -335,7 +340,8 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
 // meets outside its protected calls, through its panic handler. Either at
 // once or, once the shell runs, on another program's key.
 TEST_F(Script, ScriptEndsTheProcessWithItsCode) {
-  const char undefinedRaises[] = "setmetatable(_G, {__index = function(_, name) error('undefined: ' .. name) end})";
+  const char undefinedRaises[] =
+      "setmetatable(_G, {__index = function(_, name) error('undefined: ' .. name) end})";
   const std::string onKey = "function main() if tolv_inputArray_size() > 0 then ";
   const std::string end = " end tolv_sleep(1) end\n";
   const struct {
@@ -401,8 +407,8 @@ TEST_F(Tray, TaskbarCreatedWhileTheIconExistsKeepsIt) {
   ASSERT_TRUE(startRunning(idleScript));
   PostMessageW(window, taskbarCreatedMessage(), 0, 0);
   EXPECT_TRUE(pumpUntil([&] { return trayRequests().size() >= 3; }));
-  EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "add active refused",
-                                                    "modify active accepted"}));
+  EXPECT_EQ(requestLog(),
+            (std::vector<std::string>{"add active accepted", "add active refused", "modify active accepted"}));
   EXPECT_TRUE(trayIconExists(window));
 }
 

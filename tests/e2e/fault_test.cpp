@@ -17,7 +17,8 @@ function main()
   while tolv_inputArray_size() > 0 do
     local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
-    if vkCode == 0x87 then )") + failure + R"( end
+    if vkCode == 0x87 then )") +
+         failure + R"( end
     if vkCode == 0x41 then vkCode = 0x42 end
     tolv_sendVkCode(vkCode, keyUp)
   end
@@ -55,9 +56,9 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     ASSERT_TRUE(choose(exitItem));
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), 0u);
-    EXPECT_EQ(requestLog(), (std::vector<std::string>{"add active accepted", "add active accepted",
-                                                      "modify paused accepted", "modify active accepted",
-                                                      "modify paused accepted", "delete accepted"}));
+    EXPECT_EQ(requestLog(),
+              (std::vector<std::string>{"add active accepted", "add active accepted", "modify paused accepted",
+                                        "modify active accepted", "modify paused accepted", "delete accepted"}));
     endProgram(program);
   }
 }

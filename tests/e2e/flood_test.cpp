@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr unsigned floodStrokes = 15000;   // 30,000 events
+constexpr unsigned floodStrokes = 15000;  // 30,000 events
 constexpr double floodEventSeconds = 0.001;
-constexpr WORD reportKey = VK_F24;         // not among the flood's keys
-constexpr DWORD answerBound = 100;         // ms, for each probe of the window
-constexpr DWORD probeInterval = 100;       // ms
-constexpr unsigned catchUpLimit = 2;       // events sent at once by a late sender
+constexpr WORD reportKey = VK_F24;    // not among the flood's keys
+constexpr DWORD answerBound = 100;    // ms, for each probe of the window
+constexpr DWORD probeInterval = 100;  // ms
+constexpr unsigned catchUpLimit = 2;  // events sent at once by a late sender
 // Events the script may hold at once: 100 ms of the flood, the window's own
 // answer bound. A script that keeps up holds a handful; one that falls
 // behind for good, thousands.
@@ -107,8 +107,8 @@ DWORD WINAPI sendFlood(void* parameter) {
   const size_t events = 2 * flood.keys.size();
   size_t next = 0;
   while (next < events) {
-    for (unsigned sent = 0; sent < catchUpLimit && next < events && next * floodEventSeconds <= secondsSince(start);
-         ++sent, ++next) {
+    for (unsigned sent = 0;
+         sent < catchUpLimit && next < events && next * floodEventSeconds <= secondsSince(start); ++sent, ++next) {
       if (sendKey(flood.keys[next / 2], 0, next % 2 ? KEYEVENTF_KEYUP : 0) != 1) ++flood.refused;
     }
     Sleep(1);
@@ -212,8 +212,10 @@ void Flood::floodThrough(const char* script) {
                                    << (same < arrived.size() ? arrived[same] : "(none)") << " for "
                                    << (same < expected.size() ? expected[same] : "(none)");
   EXPECT_EQ(unpairedEvents(arrived), 0u);
-  EXPECT_EQ(std::count_if(arrived.begin(), arrived.end(), [](const std::string& key) { return key.ends_with(" 41"); }),
-            0) << "A events reached the window unremapped";
+  EXPECT_EQ(
+      std::count_if(arrived.begin(), arrived.end(), [](const std::string& key) { return key.ends_with(" 41"); }),
+      0)
+      << "A events reached the window unremapped";
   // Nothing passed the program's hook but its own marked injections.
   const std::vector<ULONG_PTR>& marks = targetExtraInfo();
   EXPECT_EQ(marks.size(), arrived.size());
@@ -228,8 +230,8 @@ void Flood::floodThrough(const char* script) {
   ASSERT_FALSE(largest.empty());
   EXPECT_LE(std::stoi(largest), waitingBound) << "the script fell behind";
 
-  printf("flood: %u keys in %.1f s, %u probes answered (slowest %.1f ms), inputArray at most %s\n",
-         floodStrokes, flood.seconds, probe.answered, probe.slowest * 1000, largest.c_str());
+  printf("flood: %u keys in %.1f s, %u probes answered (slowest %.1f ms), inputArray at most %s\n", floodStrokes,
+         flood.seconds, probe.answered, probe.slowest * 1000, largest.c_str());
   ASSERT_TRUE(choose(exitItem));
   EXPECT_TRUE(waitForExit(program));
 }

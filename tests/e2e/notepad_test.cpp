@@ -20,12 +20,16 @@ struct TypingCase {
 const TypingCase typingCases[] = {
     // Letters, capitals with Shift, digits, punctuation, space, Enter, Backspace.
     {nullptr, {"type --delay 30 'Hello, World 42!'"}, L"Hello, World 42!"},
-    {nullptr, {"type --delay 30 'a-b=c;[x]/'", "key Return", "type --delay 30 'ok.'", "key BackSpace"},
+    {nullptr,
+     {"type --delay 30 'a-b=c;[x]/'", "key Return", "type --delay 30 'ok.'", "key BackSpace"},
      L"a-b=c;[x]/\r\nok"},
     // Space held with another key is Shift; tapped alone it types a space.
     {L"space-shift", {"key a keydown space key b keyup space key c space"}, L"aBc "},
     // Ctrl+Alt+1 types an arrow, whatever the layout.
-    {L"unicode-keys", {"key a ctrl+alt+1 key b"}, L"a\x2192" L"b"},
+    {L"unicode-keys",
+     {"key a ctrl+alt+1 key b"},
+     L"a\x2192"
+     L"b"},
 };
 
 class Notepad : public Tolvane {

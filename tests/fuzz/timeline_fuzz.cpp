@@ -102,7 +102,8 @@ bool readRepeat(std::string_view token, Timeline& expected, uint64_t now) {
     if (second == std::string_view::npos || second == 0) return false;
     const size_t first = rest.rfind(':', second - 1);
     if (first == std::string_view::npos) return false;
-    if (!decimalMs(rest.substr(first + 1, second - first - 1), delay) || !decimalMs(rest.substr(second + 1), every))
+    if (!decimalMs(rest.substr(first + 1, second - first - 1), delay) ||
+        !decimalMs(rest.substr(second + 1), every))
       return false;
     if (delay == 0 || every == 0 || !keyCodes(rest.substr(0, first), vk, scan)) return false;
   }
@@ -155,7 +156,8 @@ bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
   if (lower.rfind("app:", 0) == 0) return readForeground(token, expected, now);
   if (lower.rfind("imemode:", 0) == 0) return readImeMode(token, expected, now);
   if (lower == "ime:on" || lower == "ime:off") {
-    expected.events.push_back({now, lower == "ime:on" ? TimelineAction::imeOn : TimelineAction::imeOff, 0, 0, false});
+    expected.events.push_back(
+        {now, lower == "ime:on" ? TimelineAction::imeOn : TimelineAction::imeOff, 0, 0, false});
     return true;
   }
   if (lower.rfind("t:", 0) == 0) {
@@ -262,7 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The message quotes the token with its control bytes escaped.
   const std::string message = describeTimelineError(timeline.error);
   check(message.rfind("line " + std::to_string(expected.error.line) + ", column " +
-                          std::to_string(expected.error.column) + ": \"", 0) == 0);
+                          std::to_string(expected.error.column) + ": \"",
+                      0) == 0);
   for (unsigned char c : message) check(c >= 0x20 && c != 0x7F);
   return 0;
 }

@@ -39,7 +39,7 @@ int64_t truncatedFromBits(uint64_t bits) {
   if (exponent == 0x7FF) return integerFloor;  // infinity or NaN
   if (exponent < 1023) return 0;               // below 1 in magnitude
   const uint64_t mantissa = (uint64_t{1} << 52) | (bits & ((uint64_t{1} << 52) - 1));
-  const int shift = exponent - 1075;  // the value is mantissa * 2^shift
+  const int shift = exponent - 1075;     // the value is mantissa * 2^shift
   if (shift >= 11) return integerFloor;  // 2^63 or more in magnitude
   const uint64_t magnitude = shift >= 0 ? mantissa << shift : mantissa >> -shift;
   return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
@@ -72,7 +72,8 @@ bool plainDecimal(const std::string& text, int64_t& value) {
   if (*p == '-' || *p == '+') ++p;
   int digits = 0;
   value = 0;
-  for (; std::isdigit(static_cast<unsigned char>(*p)) && digits <= 15; ++p, ++digits) value = value * 10 + (*p - '0');
+  for (; std::isdigit(static_cast<unsigned char>(*p)) && digits <= 15; ++p, ++digits)
+    value = value * 10 + (*p - '0');
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   if (digits == 0 || digits > 15 || *p != '\0') return false;
   if (negative) value = -value;
@@ -108,10 +109,18 @@ Expected pushValue(lua_State* L, const std::string& line, bool& pushed) {
   const std::string payload = line.substr(1);
   pushed = true;
   switch (kind) {
-    case 'n': lua_pushnil(L); return {0, false};
-    case 'f': lua_pushboolean(L, 0); return {0, false};
-    case 't': lua_pushboolean(L, 1); return {0, true};
-    case '-': pushed = false; return {0, false};
+    case 'n':
+      lua_pushnil(L);
+      return {0, false};
+    case 'f':
+      lua_pushboolean(L, 0);
+      return {0, false};
+    case 't':
+      lua_pushboolean(L, 1);
+      return {0, true};
+    case '-':
+      pushed = false;
+      return {0, false};
     case 'd': {
       const double value = numberFromHex(payload);
       lua_pushnumber(L, value);
@@ -129,12 +138,24 @@ Expected pushValue(lua_State* L, const std::string& line, bool& pushed) {
       lua_pushlstring(L, payload.data(), payload.size());
       return {reading, true};
     }
-    case 'T': lua_newtable(L); return {0, true};
-    case 'F': lua_pushcfunction(L, nothing); return {0, true};
-    case 'L': luaL_loadstring(L, "return 1"); return {0, true};
-    case 'U': lua_newuserdata(L, 8); return {0, true};
-    case 'P': lua_pushlightuserdata(L, L); return {0, true};
-    default: lua_newthread(L); return {0, true};
+    case 'T':
+      lua_newtable(L);
+      return {0, true};
+    case 'F':
+      lua_pushcfunction(L, nothing);
+      return {0, true};
+    case 'L':
+      luaL_loadstring(L, "return 1");
+      return {0, true};
+    case 'U':
+      lua_newuserdata(L, 8);
+      return {0, true};
+    case 'P':
+      lua_pushlightuserdata(L, L);
+      return {0, true};
+    default:
+      lua_newthread(L);
+      return {0, true};
   }
 }
 

@@ -7,10 +7,13 @@
 
 const std::vector<IconCase>& iconCases() {
   static const std::vector<IconCase> cases = {
-      {"active", 101, {0, 0, 255}, {0, 255, 255}, {255, 0, 0},
+      {"active",
+       101,
+       {0, 0, 255},
+       {0, 255, 255},
+       {255, 0, 0},
        {{16, 4, 2, 3, 6}, {32, 4, 4, 6, 12}, {256, 24, 32, 48, 96}}},
-      {"paused", 103, {128, 128, 128}, {192, 192, 192}, {128, 128, 128},
-       {{16, 4, 2, 3, 6}, {32, 4, 4, 6, 12}}},
+      {"paused", 103, {128, 128, 128}, {192, 192, 192}, {128, 128, 128}, {{16, 4, 2, 3, 6}, {32, 4, 4, 6, 12}}},
   };
   return cases;
 }
@@ -56,8 +59,8 @@ Colour pixelAt(std::span<const uint8_t> row, std::span<const uint8_t> palette, i
   return {palette[4 * index + 2], palette[4 * index + 1], palette[4 * index]};
 }
 
-void expectPixels(std::span<const uint8_t> bits, std::span<const uint8_t> palette,
-                  const IconCase& icon, const ImageCase& image) {
+void expectPixels(std::span<const uint8_t> bits, std::span<const uint8_t> palette, const IconCase& icon,
+                  const ImageCase& image) {
   size_t stride = static_cast<size_t>(rowBytes(image.size, image.bitCount));
   int wrong = 0;
   std::string first;
@@ -68,8 +71,8 @@ void expectPixels(std::span<const uint8_t> bits, std::span<const uint8_t> palett
       Colour want = expectedColour(icon, image, x, y);
       if (got == want) continue;
       if (wrong++ == 0)
-        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + describe(got) +
-                ", not " + describe(want);
+        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + describe(got) + ", not " +
+                describe(want);
     }
   }
   EXPECT_EQ(wrong, 0) << "pixels of the wrong colour; the first: " << first;

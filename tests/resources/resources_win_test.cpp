@@ -148,8 +148,8 @@ using LoadedImageTest = ProgramParamTest<IconImage>;
 TEST_P(LoadedImageTest, LoadImageGivesTheImageOfThatSize) {
   const IconImage& item = GetParam();
   int size = item.image->size;
-  HANDLE loaded = LoadImageW(programModule(), MAKEINTRESOURCEW(item.icon->groupId), IMAGE_ICON,
-                             size, size, LR_DEFAULTCOLOR);
+  HANDLE loaded =
+      LoadImageW(programModule(), MAKEINTRESOURCEW(item.icon->groupId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR);
   ASSERT_NE(loaded, nullptr);
   expectDrawnIcon(static_cast<HICON>(loaded), *item.icon, *item.image);
   DestroyIcon(static_cast<HICON>(loaded));
@@ -205,9 +205,7 @@ class VersionTest : public ProgramTest {
   }
 };
 
-TEST_F(VersionTest, IsAJapaneseResource) {
-  EXPECT_FALSE(resourceData(RT_VERSION, 1).empty());
-}
+TEST_F(VersionTest, IsAJapaneseResource) { EXPECT_FALSE(resourceData(RT_VERSION, 1).empty()); }
 
 TEST_F(VersionTest, FixedPartCarriesTheProjectVersion) {
   auto found = value(L"\\");

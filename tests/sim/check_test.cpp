@@ -69,8 +69,9 @@ TEST(CheckKeys, NamesAndErrors) {
   ASSERT_TRUE(checkKeysFromNames("", keys, error));
   std::set<std::string> names;
   for (const CheckKey& key : keys) names.insert(key.name);
-  for (const char* name : {"a", "z", "0", "9", "space", "enter", "backspace", "lshift", "rshift", "lctrl", "rctrl",
-                           "lalt", "ralt", "lwin", "rwin", "capslock", "zenkaku", "muhenkan", "henkan", "kana"})
+  for (const char* name :
+       {"a",     "z",    "0",    "9",    "space", "enter",    "backspace", "lshift",   "rshift", "lctrl",
+        "rctrl", "lalt", "ralt", "lwin", "rwin",  "capslock", "zenkaku",   "muhenkan", "henkan", "kana"})
     EXPECT_TRUE(names.count(name)) << name;
 }
 
@@ -110,8 +111,10 @@ void measure(const std::vector<Step>& steps, const std::vector<CheckKey>& keys, 
   size_t atOnce = 0;
   for (const TimelineEvent& e : timeline.events) {
     const uint32_t id = (e.scanCode | (e.extended ? 0xE000u : 0u)) << 8 | e.vkCode;
-    if (e.at == momentAt) ++atOnce;
-    else atOnce = 1, momentAt = e.at;
+    if (e.at == momentAt)
+      ++atOnce;
+    else
+      atOnce = 1, momentAt = e.at;
     if (e.action == TimelineAction::press) {
       if (down.count(id)) {
         ++mix.repeats;
@@ -192,24 +195,29 @@ TEST(CheckShrink, WellFormedTimelines) {
 
 struct ShrinkCase {
   const char* label;
-  StillFails fails;   // over the parsed events
-  size_t events;      // what the shortest timeline has
-  const char* text;   // the shrunk timeline, or "" to check only its events
+  StillFails fails;  // over the parsed events
+  size_t events;     // what the shortest timeline has
+  const char* text;  // the shrunk timeline, or "" to check only its events
 };
 
 // A fault of the timeline alone, read from its events.
 StillFails onEvents(bool (*fault)(const Timeline&), const std::vector<CheckKey>& keys) {
-  return [fault, &keys](const std::vector<Step>& steps) { return fault(parseTimeline(timelineText(steps, keys))); };
+  return
+      [fault, &keys](const std::vector<Step>& steps) { return fault(parseTimeline(timelineText(steps, keys))); };
 }
 
 bool rolled(const Timeline& t) {  // a pressed, then b pressed before a's release, a released before b
   int state = 0;
   for (const TimelineEvent& e : t.events) {
     const bool press = e.action == TimelineAction::press;
-    if (state == 0 && press && e.vkCode == 'A') state = 1;
-    else if (state == 1 && !press && e.vkCode == 'A') state = 0;
-    else if (state == 1 && press && e.vkCode == 'B') state = 2;
-    else if (state == 2 && !press && e.vkCode == 'A') return true;
+    if (state == 0 && press && e.vkCode == 'A')
+      state = 1;
+    else if (state == 1 && !press && e.vkCode == 'A')
+      state = 0;
+    else if (state == 1 && press && e.vkCode == 'B')
+      state = 2;
+    else if (state == 2 && !press && e.vkCode == 'A')
+      return true;
   }
   return false;
 }
@@ -233,8 +241,10 @@ bool kana(const Timeline& t) {
 bool repeated(const Timeline& t) {
   std::set<uint32_t> down;
   for (const TimelineEvent& e : t.events) {
-    if (e.action == TimelineAction::release) down.erase(e.vkCode);
-    else if (!down.insert(e.vkCode).second) return true;
+    if (e.action == TimelineAction::release)
+      down.erase(e.vkCode);
+    else if (!down.insert(e.vkCode).second)
+      return true;
   }
   return false;
 }

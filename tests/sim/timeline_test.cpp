@@ -49,11 +49,11 @@ const ValidCase validCases[] = {
      "0 press 0 2000\n0 press 0 0 ext\n0 press 0 5f\n", 0},
     {"a comment ends a token", "d:a#comment\n\tu:a # x\r\nt:1#", "0 press 41 1e\n0 release 41 1e\n", 1},
     {"IME switches", "ime:on t:2 IME:OFF", "0 ime-on 0 0\n2 ime-off 0 0\n", 2},
-    {"time adds up past 2^32", "t:4294967295 t:4294967295 d:a t:0 t:007",
-     "8589934590 press 41 1e\n", 8589934597},
+    {"time adds up past 2^32", "t:4294967295 t:4294967295 d:a t:0 t:007", "8589934590 press 41 1e\n", 8589934597},
     {"trailing time counts for the end", "d:a t:10", "0 press 41 1e\n", 10},
     {"a repeating key until its release", "r:a:100:30 t:200 u:a",
-     "0 press 41 1e\n100 press 41 1e\n130 press 41 1e\n160 press 41 1e\n190 press 41 1e\n200 release 41 1e\n", 200},
+     "0 press 41 1e\n100 press 41 1e\n130 press 41 1e\n160 press 41 1e\n190 press 41 1e\n200 release 41 1e\n",
+     200},
     {"no repeat at the moment of the release", "r:a:100:50 t:200 u:a",
      "0 press 41 1e\n100 press 41 1e\n150 press 41 1e\n200 release 41 1e\n", 200},
     {"r:KEY repeats after 500 ms, every 33", "r:H t:600 u:h",
@@ -98,8 +98,7 @@ const ErrorCase errorCases[] = {
     {"t:-1", 1, 1, "t:-1", "t: takes a whole number of milliseconds"},
     {"t:1.5", 1, 1, "t:1.5", "t: takes a whole number of milliseconds"},
     {"t:4294967296", 1, 1, "t:4294967296", "t: takes at most 4294967295 milliseconds"},
-    {"t:99999999999999999999999", 1, 1, "t:99999999999999999999999",
-     "t: takes at most 4294967295 milliseconds"},
+    {"t:99999999999999999999999", 1, 1, "t:99999999999999999999999", "t: takes at most 4294967295 milliseconds"},
     {"d:vk:0x", 1, 1, "d:vk:0x", "vk: takes 0x and one or two hex digits"},
     {"d:vk:0x100", 1, 1, "d:vk:0x100", "vk: takes 0x and one or two hex digits"},
     {"d:vk:41", 1, 1, "d:vk:41", "vk: takes 0x and one or two hex digits"},
@@ -121,7 +120,8 @@ const ErrorCase errorCases[] = {
      "r: takes a delay and an interval of 1 to 4294967295 milliseconds"},
     // Named at the r: that began the repeating, whichever token outgrew it.
     {"r:a:1:1 t:100002 d:b", 1, 1, "r:a:1:1", "the keys repeat more than 100000 times in the timeline"},
-    {"r:a:1:50000 t:2\n  r:b:1:1 t:100001", 2, 3, "r:b:1:1", "the keys repeat more than 100000 times in the timeline"},
+    {"r:a:1:50000 t:2\n  r:b:1:1 t:100001", 2, 3, "r:b:1:1",
+     "the keys repeat more than 100000 times in the timeline"},
 };
 
 TEST(TimelineParse, ErrorsNameTheTokenAndItsPlace) {

@@ -80,14 +80,16 @@ void drainAndCheck(ReaderTally& tally, uint32_t start) {
     const uint32_t n = static_cast<uint32_t>(e.vkCode);
     if (!sameEvent(e, stressEvent(n))) fault(tally, tally.torn, "torn record " + std::to_string(n));
     if (static_cast<int64_t>(n) <= tally.last || n < r0 || n >= r1)
-      fault(tally, tally.disordered, "event " + std::to_string(n) + " after " + std::to_string(tally.last) +
-                                         " in slots " + std::to_string(r0) + " to " + std::to_string(r1));
+      fault(tally, tally.disordered,
+            "event " + std::to_string(n) + " after " + std::to_string(tally.last) + " in slots " +
+                std::to_string(r0) + " to " + std::to_string(r1));
     tally.last = n;
   }
   const uint64_t lost = (r1 - r0) - inputArray.size();
   if (lost != 0 && begun - r0 <= keyEventRingSize)
-    fault(tally, tally.lostWhileFew, std::to_string(lost) + " lost from " + std::to_string(r0) +
-                                         " with writes begun to " + std::to_string(begun));
+    fault(tally, tally.lostWhileFew,
+          std::to_string(lost) + " lost from " + std::to_string(r0) + " with writes begun to " +
+              std::to_string(begun));
   ++tally.drains;
   tally.delivered += inputArray.size();
   tally.lost += lost;
@@ -129,10 +131,9 @@ TEST(KeyQueueStress, WholeInOrderAndAccountedFor) {
   writer.join();
   drainAndCheck(tally, start);
 
-  std::printf("written %u, delivered %llu, lost %llu; drains %llu, %llu with losses, %llu of 16 whole\n",
-              total, static_cast<unsigned long long>(tally.delivered),
-              static_cast<unsigned long long>(tally.lost), static_cast<unsigned long long>(tally.drains),
-              static_cast<unsigned long long>(tally.lossyDrains),
+  std::printf("written %u, delivered %llu, lost %llu; drains %llu, %llu with losses, %llu of 16 whole\n", total,
+              static_cast<unsigned long long>(tally.delivered), static_cast<unsigned long long>(tally.lost),
+              static_cast<unsigned long long>(tally.drains), static_cast<unsigned long long>(tally.lossyDrains),
               static_cast<unsigned long long>(tally.fullDrains));
   EXPECT_EQ("", tally.firstFault);
   EXPECT_EQ(0u, tally.torn);

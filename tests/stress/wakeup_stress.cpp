@@ -37,7 +37,8 @@ uint32_t roundCount() {
 
 void readEvents(uint32_t total) {
   for (uint32_t n = 0; n < total && !stopping.load(); ++n) {
-    while (!waitForInputEvent(platformWaitForever)) {}
+    while (!waitForInputEvent(platformWaitForever)) {
+    }
     inputArray.clear();
     eventsTaken.store(n + 1, std::memory_order_release);
   }
@@ -54,8 +55,10 @@ uint32_t platformTime() {
 void platformWaitForInput(uint32_t milliseconds) {
   std::unique_lock<std::mutex> lock(eventMutex);
   const auto signalled = [] { return eventSignalled; };
-  if (milliseconds == platformWaitForever) eventChanged.wait(lock, signalled);
-  else eventChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), signalled);
+  if (milliseconds == platformWaitForever)
+    eventChanged.wait(lock, signalled);
+  else
+    eventChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), signalled);
   eventSignalled = false;  // auto-reset
 }
 

@@ -32,8 +32,8 @@ std::wstring notepadText(HWND notepad) {
   HWND edit = FindWindowExW(notepad, NULL, L"Edit", NULL);
   wchar_t text[256] = L"";
   DWORD_PTR length = 0;
-  if (!edit || !SendMessageTimeoutW(edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
-                                    &length))
+  if (!edit ||
+      !SendMessageTimeoutW(edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length))
     return L"(no answer)";
   return std::wstring(text, length);
 }

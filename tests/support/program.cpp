@@ -46,9 +46,8 @@ HWND programMenu(DWORD processId) {
 }
 
 HWND programBox(DWORD processId) {
-  return findVisibleWindow(processId, [](HWND window) {
-    return className(window) == L"#32770" && windowText(window) == programName;
-  });
+  return findVisibleWindow(
+      processId, [](HWND window) { return className(window) == L"#32770" && windowText(window) == programName; });
 }
 
 std::wstring boxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }

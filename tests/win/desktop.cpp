@@ -52,8 +52,8 @@ DesktopThread::DesktopThread(int x, int y) {
     MSG msg;
     PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE);
     threadId_ = GetCurrentThreadId();
-    window_ = CreateWindowExW(0, windowClass, L"Tolvane test window", WS_POPUP | WS_BORDER | WS_VISIBLE,
-                              x, y, 300, 200, NULL, NULL, GetModuleHandleW(NULL), this);
+    window_ = CreateWindowExW(0, windowClass, L"Tolvane test window", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, 300,
+                              200, NULL, NULL, GetModuleHandleW(NULL), this);
     {
       std::lock_guard<std::mutex> lock(m);
       started = true;

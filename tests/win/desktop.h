@@ -43,7 +43,7 @@ struct HookedKey {
 
 // One keyboard message as the test window receives it.
 struct WindowKey {
-  UINT message;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR
+  UINT message;   // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR
   WPARAM wParam;  // virtual-key code, or the UTF-16 code unit of WM_CHAR
   LPARAM lParam;
   UINT scanCode() const { return (lParam >> 16) & 0xFF; }
@@ -75,9 +75,9 @@ class DesktopThread {
   void removeObserver();
 
   std::vector<HookedKey> hooked() const;
-  std::vector<WindowKey> received() const;  // key messages and WM_CHAR
+  std::vector<WindowKey> received() const;      // key messages and WM_CHAR
   std::vector<WindowKey> receivedKeys() const;  // without WM_CHAR
-  void clear();  // forgets what was hooked and received
+  void clear();                                 // forgets what was hooked and received
 
   HWND window() const { return window_; }
   DWORD threadId() const { return threadId_; }

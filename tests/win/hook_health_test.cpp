@@ -12,10 +12,12 @@ namespace {
 
 // Until input older than the check's slack stands as the system's last.
 bool waitForQuietInput() {
-  return pumpUntil([] {
-    LASTINPUTINFO input = {sizeof input, 0};
-    return GetLastInputInfo(&input) && GetTickCount() - input.dwTime >= 1100;
-  }, 5000);
+  return pumpUntil(
+      [] {
+        LASTINPUTINFO input = {sizeof input, 0};
+        return GetLastInputInfo(&input) && GetTickCount() - input.dwTime >= 1100;
+      },
+      5000);
 }
 
 void typeA() { sendStroke('A', 0x1E); }

@@ -37,27 +37,45 @@ struct EdgeCase {
 };
 
 // The hook's edge cases. Wine differs for XTEST's right Ctrl: a left Ctrl
-// event (0xA2, 0x1D) comes before each right Ctrl event. F4 comes as WM_SYSKEYDOWN only while the system holds Alt down: an Alt that
-// the hook withheld is not down, so the script's own Alt (sent on, as a
-// script does) holds it.
+// event (0xA2, 0x1D) comes before each right Ctrl event. F4 comes as WM_SYSKEYDOWN only while the system holds Alt
+// down: an Alt that the hook withheld is not down, so the script's own Alt (sent on, as a script does) holds it.
 const EdgeCase edgeCases[] = {
-    {"A pressed and released", nullptr, 0, "key a",
+    {"A pressed and released",
+     nullptr,
+     0,
+     "key a",
      {{'A', 0x1E, 0}, {'A', 0x1E, KEYEVENTF_KEYUP}},
      {{0x41, 0x1E, 0, WM_KEYDOWN}, {0x41, 0x1E, 1, WM_KEYUP}}},
-    {"right Ctrl", nullptr, 0, "key Control_R",
+    {"right Ctrl",
+     nullptr,
+     0,
+     "key Control_R",
      {{VK_RCONTROL, 0x1D, KEYEVENTF_EXTENDEDKEY}, {VK_RCONTROL, 0x1D, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP}},
      {{0xA3, 0xE01D, 0, WM_KEYDOWN}, {0xA3, 0xE01D, 1, WM_KEYUP}},
-     {{0xA2, 0x1D, 0, WM_KEYDOWN}, {0xA3, 0xE01D, 0, WM_KEYDOWN}, {0xA2, 0x1D, 1, WM_KEYUP},
+     {{0xA2, 0x1D, 0, WM_KEYDOWN},
+      {0xA3, 0xE01D, 0, WM_KEYDOWN},
+      {0xA2, 0x1D, 1, WM_KEYUP},
       {0xA3, 0xE01D, 1, WM_KEYUP}}},
-    {"left Ctrl", nullptr, 0, "key Control_L",
+    {"left Ctrl",
+     nullptr,
+     0,
+     "key Control_L",
      {{VK_LCONTROL, 0x1D, 0}, {VK_LCONTROL, 0x1D, KEYEVENTF_KEYUP}},
      {{0xA2, 0x1D, 0, WM_KEYDOWN}, {0xA2, 0x1D, 1, WM_KEYUP}}},
-    {"F4 with Alt held", "0xA4", VK_MENU, "key F4",
+    {"F4 with Alt held",
+     "0xA4",
+     VK_MENU,
+     "key F4",
      {{VK_F4, 0x3E, 0}, {VK_F4, 0x3E, KEYEVENTF_KEYUP}},
      {{0x73, 0x3E, 0, WM_SYSKEYDOWN}, {0x73, 0x3E, 1, WM_SYSKEYUP}}},
-    {"Alt, withheld, holds nothing", nullptr, 0, "keydown Alt_L key F4 keyup Alt_L",
+    {"Alt, withheld, holds nothing",
+     nullptr,
+     0,
+     "keydown Alt_L key F4 keyup Alt_L",
      {{VK_LMENU, 0x38, 0}, {VK_F4, 0x3E, 0}, {VK_F4, 0x3E, KEYEVENTF_KEYUP}, {VK_LMENU, 0x38, KEYEVENTF_KEYUP}},
-     {{0xA4, 0x38, 0, WM_SYSKEYDOWN}, {0x73, 0x3E, 0, WM_KEYDOWN}, {0x73, 0x3E, 1, WM_KEYUP},
+     {{0xA4, 0x38, 0, WM_SYSKEYDOWN},
+      {0x73, 0x3E, 0, WM_KEYDOWN},
+      {0x73, 0x3E, 1, WM_KEYUP},
       {0xA4, 0x38, 1, WM_KEYUP}}},
 };
 

@@ -24,12 +24,18 @@ struct ModeCase {
 // answer's upper bits and the mode's sign do not leak through.
 const ModeCase modeCases[] = {
     {"return tolv_getImeConversionMode()", 0x19, "25", {{getConversionMode, 0, 0}}, 0x19},
-    {"return tolv_getImeConversionMode()", (LRESULT{1} << 32) | 0x1B, "27", {{getConversionMode, 0, 0}},
+    {"return tolv_getImeConversionMode()",
+     (LRESULT{1} << 32) | 0x1B,
+     "27",
+     {{getConversionMode, 0, 0}},
      (LRESULT{1} << 32) | 0x1B},
     {"tolv_setImeConversionMode(0x1B)", 0x19, "", {{setConversionMode, 0x1B, 0}}, 0x1B},
     {"tolv_setImeConversionMode(-1)", 0, "", {{setConversionMode, 0xFFFFFFFF, 0}}, 0xFFFFFFFF},
-    {"tolv_setImeConversionMode(0x10) return tolv_getImeConversionMode()", 0x19, "16",
-     {{setConversionMode, 0x10, 0}, {getConversionMode, 0, 0}}, 0x10},
+    {"tolv_setImeConversionMode(0x10) return tolv_getImeConversionMode()",
+     0x19,
+     "16",
+     {{setConversionMode, 0x10, 0}, {getConversionMode, 0, 0}},
+     0x10},
 };
 
 TEST(ImeModeTest, RequestsGoToTheForegroundWindowsImeWindow) {

@@ -25,10 +25,12 @@ const ImeCase imeCases[] = {
     {"return tolv_isImeEnabled()", 1, "true", {{getOpenStatus, 0, 0}}, 1},
     {"tolv_enableIme()", 0, "", {{setOpenStatus, 1, 0}}, 1},
     {"tolv_disableIme()", 1, "", {{setOpenStatus, 0, 0}}, 0},
-    {"tolv_enableIme() return tolv_isImeEnabled()", 0, "true",
-     {{setOpenStatus, 1, 0}, {getOpenStatus, 0, 0}}, 1},
-    {"tolv_disableIme() return tolv_isImeEnabled()", 1, "false",
-     {{setOpenStatus, 0, 0}, {getOpenStatus, 0, 0}}, 0},
+    {"tolv_enableIme() return tolv_isImeEnabled()", 0, "true", {{setOpenStatus, 1, 0}, {getOpenStatus, 0, 0}}, 1},
+    {"tolv_disableIme() return tolv_isImeEnabled()",
+     1,
+     "false",
+     {{setOpenStatus, 0, 0}, {getOpenStatus, 0, 0}},
+     0},
 };
 
 TEST(ImeTest, RequestsGoToTheForegroundWindowsImeWindow) {

@@ -70,7 +70,9 @@ const InjectionCase injectionCases[] = {
     {"tolv_sendUnicodeCharacter(0xE9)",
      {WM_KEYDOWN, VK_PACKET, 0xE9, 0},
      {{WM_KEYDOWN, VK_PACKET, 0xE9, false}, {WM_CHAR, 0xE9, anyScan, false}}},
-    {"tolv_sendUnicodeCharacter(0xE9, true)", {WM_KEYUP, VK_PACKET, 0xE9, 0}, {{WM_KEYUP, VK_PACKET, 0xE9, false}}},
+    {"tolv_sendUnicodeCharacter(0xE9, true)",
+     {WM_KEYUP, VK_PACKET, 0xE9, 0},
+     {{WM_KEYUP, VK_PACKET, 0xE9, false}}},
     // A code unit above 0xFF: the hooks and WM_CHAR get its 16 bits.
     {"tolv_sendUnicodeCharacter(0x3042)",
      {WM_KEYDOWN, VK_PACKET, 0x3042, 0},
@@ -90,7 +92,6 @@ void sendCFromAnotherThread(ULONG_PTR extraInfo) {
 
 class InjectionTest : public DesktopSuite {
  protected:
-
   // Makes the call as the script would, on this thread in the script
   // thread's place, and checks what a hook saw and the window received.
   void checkCase(const InjectionCase& c) {
@@ -170,8 +171,7 @@ TEST_F(InjectionTest, WithTheProgramsHookOtherInjectionsAreRecordedAndWithheld) 
       {"another thread", false, [] { sendCFromAnotherThread(0); }},
       {"another thread while sending", true, [] { sendCFromAnotherThread(0); }},
       {"another thread, other extra info, while sending", true, [] { sendCFromAnotherThread(0x1234); }},
-      {"another thread with the marker, not sending", false,
-       [] { sendCFromAnotherThread(ownInjectionMarker); }},
+      {"another thread with the marker, not sending", false, [] { sendCFromAnotherThread(ownInjectionMarker); }},
       {"this thread without the marker while sending", true,
        [] {
          sendKey('C', 0, 0);
