@@ -22,7 +22,6 @@ void platformShowFailure(const char16_t* text);  // message box captioned "Tolva
 // after the system has run the low-level hooks for it, false when the system
 // refused it (on the secure desktop, say).
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
-intptr_t platformImeControl(uint32_t request, intptr_t lParam);  // WM_IME_CONTROL to the foreground IME window
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);         // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
 bool platformNumLockOn();                                        // NumLock's toggle state
 
@@ -52,8 +51,8 @@ void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t process
 // The names of a window of the process; false when either cannot be known.
 bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& names);
 
-// WM_IME_CONTROL to the foreground IME window, as platformImeControl sends it;
-// false, answer untouched, when no IME window answers.
+// WM_IME_CONTROL to the foreground window's IME window; false, answer
+// untouched, when no IME window answers.
 bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer);
 
 #endif

@@ -42,18 +42,8 @@ void platformWakeInputWaiter() { SetEvent(inputEvent); }
 // The foreground window's thread answers for its IME window. A hung one
 // would hold the script thread, and with it every key of the desktop, for as
 // long as it hangs: past the limit, or at once when the system already
-// counts it as hung, the answer is 0, as from no IME window at all.
+// counts it as hung, there is no answer, as from no IME window at all.
 constexpr UINT imeAnswerLimit = 200;  // ms
-
-// Neither handle is tested: with no foreground window, or no IME window, the
-// message goes nowhere and the answer is 0.
-intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
-  HWND imeWindow = ImmGetDefaultIMEWnd(GetForegroundWindow());
-  DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(imeWindow, WM_IME_CONTROL, request, lParam, SMTO_ABORTIFHUNG, imeAnswerLimit, &answer))
-    return 0;
-  return static_cast<intptr_t>(answer);
-}
 
 // With no foreground window there is no IME window to ask. A window that is
 // gone fails as one that does not answer in time does.

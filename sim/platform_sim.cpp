@@ -40,12 +40,21 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
 
 // IMC_SETOPENSTATUS opens (1) or closes (0) the IME; the query answers with
 // what the timeline and the script last set.
-intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
+static intptr_t openStatusRequest(uint32_t request, intptr_t lParam) {
   constexpr uint32_t setOpenStatus = 6;
   if (request == setOpenStatus) setVirtualImeOpen(lParam != 0);
   const bool open = virtualImeOpen();
   if (outputLinesShown()) std::fputs(imeLine(virtualReading(), request, lParam, open).c_str(), stdout);
   return request == setOpenStatus ? 0 : (open ? 1 : 0);
+}
+
+// IMC_SETCONVERSIONMODE (2) sets the mode's low 32 bits and answers 0; the
+// query answers with what the timeline and the script last set.
+static intptr_t conversionModeRequest(uint32_t request, intptr_t lParam) {
+  constexpr uint32_t setConversionMode = 2;
+  if (request == setConversionMode) setVirtualImeMode(static_cast<uint32_t>(lParam));
+  if (outputLinesShown()) std::fputs(imeModeLine(virtualReading(), request, virtualImeMode()).c_str(), stdout);
+  return request == setConversionMode ? 0 : virtualImeMode();
 }
 
 void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId)) {
@@ -56,13 +65,9 @@ bool platformWindowNames(uintptr_t window, uint32_t, ForegroundNames& names) {
   return virtualWindowNames(window, names);
 }
 
-// The foreground IME always answers the conversion-mode requests: the query
-// with what the timeline and the script last set, IMC_SETCONVERSIONMODE
-// (2) with 0 after it has set the mode's low 32 bits.
+// The foreground IME always answers: IMC_GETCONVERSIONMODE (1) and
+// IMC_SETCONVERSIONMODE (2) are the mode's, the others the open status's.
 bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer) {
-  constexpr uint32_t setConversionMode = 2;
-  if (request == setConversionMode) setVirtualImeMode(static_cast<uint32_t>(lParam));
-  if (outputLinesShown()) std::fputs(imeModeLine(virtualReading(), request, virtualImeMode()).c_str(), stdout);
-  answer = request == setConversionMode ? 0 : virtualImeMode();
+  answer = request <= 2 ? conversionModeRequest(request, lParam) : openStatusRequest(request, lParam);
   return true;
 }

@@ -5,9 +5,17 @@
 constexpr uint32_t IMC_GETOPENSTATUS = 5;
 constexpr uint32_t IMC_SETOPENSTATUS = 6;
 
-bool isImeOpen() { return static_cast<int32_t>(platformImeControl(IMC_GETOPENSTATUS, 0)) != 0; }
+// No answer counts as closed.
+bool isImeOpen() {
+  intptr_t answer = 0;
+  platformImeRequest(IMC_GETOPENSTATUS, 0, answer);
+  return static_cast<int32_t>(answer) != 0;
+}
 
-void setImeOpen(bool open) { platformImeControl(IMC_SETOPENSTATUS, open ? 1 : 0); }
+void setImeOpen(bool open) {
+  intptr_t unused = 0;
+  platformImeRequest(IMC_SETOPENSTATUS, open ? 1 : 0, unused);
+}
 
 constexpr uint32_t IMC_GETCONVERSIONMODE = 1;
 constexpr uint32_t IMC_SETCONVERSIONMODE = 2;

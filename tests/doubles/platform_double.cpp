@@ -66,11 +66,6 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
   return true;
 }
 
-intptr_t platformImeControl(uint32_t request, intptr_t lParam) {
-  doubleImeRequests.push_back({request, lParam});
-  return doubleImeAnswer;
-}
-
 void platformWaitForInput(uint32_t milliseconds) {
   doubleWaits.push_back(milliseconds);
   if (doubleDuringWait)

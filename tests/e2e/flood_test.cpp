@@ -29,10 +29,11 @@ constexpr unsigned catchUpLimit = 2;  // events sent at once by a late sender
 constexpr int waitingBound = 100;
 
 // Sends A's events on as B's, every other key as it came. On F24's release it
-// first writes the largest number of events that its input array held.
-const char floodScript[] = R"(
-local largest = 0
-function main()
+// first writes the largest number of events that its input array held. Its
+// main paces itself with `first` and `last`, the lines before and after the
+// keys.
+std::string floodScript(const char* first, const char* last) {
+  return std::string("local largest = 0\nfunction main()\n") + first + R"(
   local waiting = tolv_inputArray_size()
   while waiting > 0 do
     if waiting > largest then largest = waiting end
@@ -47,31 +48,13 @@ function main()
     tolv_sendVkCode(vkCode, keyUp)
     waiting = tolv_inputArray_size()
   end
-  tolv_sleep(1)
-end
-)";
+)" + last +
+         "\nend\n";
+}
 
-// The same, for a script that sleeps until each key comes.
-const char waitingFloodScript[] = R"(
-local largest = 0
-function main()
-  tolv_waitInput()
-  local waiting = tolv_inputArray_size()
-  while waiting > 0 do
-    if waiting > largest then largest = waiting end
-    local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
-    tolv_inputArray_erase(0)
-    if vkCode == 0x87 and keyUp then
-      local file = io.open('largest.txt', 'w')
-      file:write(largest)
-      file:close()
-    end
-    if vkCode == 0x41 then vkCode = 0x42 end
-    tolv_sendVkCode(vkCode, keyUp)
-    waiting = tolv_inputArray_size()
-  end
-end
-)";
+// A script that polls once a tick, and one that sleeps until each key comes.
+const std::string pollingFloodScript = floodScript("", "  tolv_sleep(1)");
+const std::string waitingFloodScript = floodScript("  tolv_waitInput()", "");
 
 // Letters, never B, the script's target; A often. The same for every run.
 std::vector<WORD> floodKeys() {
@@ -165,9 +148,9 @@ class Flood : public Tolvane {
   void floodThrough(const char* script);
 };
 
-TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) { floodThrough(floodScript); }
+TEST_F(Flood, EveryKeyArrivesOnceInOrderAndTheWindowAnswers) { floodThrough(pollingFloodScript.c_str()); }
 
-TEST_F(Flood, ThroughAWaitingScriptToo) { floodThrough(waitingFloodScript); }
+TEST_F(Flood, ThroughAWaitingScriptToo) { floodThrough(waitingFloodScript.c_str()); }
 
 void Flood::floodThrough(const char* script) {
   ASSERT_TRUE(startRunning(script));

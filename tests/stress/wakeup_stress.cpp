@@ -71,7 +71,7 @@ void platformWakeInputWaiter() {
 void platformSleep(uint32_t) {}
 void platformShowFailure(const char16_t*) {}
 bool platformSendKeyInput(const KeyInput&, uintptr_t) { return true; }
-intptr_t platformImeControl(uint32_t, intptr_t) { return 0; }
+bool platformImeRequest(uint32_t, intptr_t, intptr_t&) { return false; }
 uint16_t platformVirtualKeyOfScanCode(uint8_t) { return 0; }
 bool platformNumLockOn() { return false; }
 
