@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/known_desktop.h"
+
 namespace {
 
 int folderCount = 0;
@@ -92,13 +94,16 @@ void destroyTargetWindow(HWND target) { DestroyWindow(target); }
 
 // With no window manager, X's focus follows the pointer: it goes on the
 // window too.
-bool focusTargetWindow(HWND target) {
+testing::AssertionResult focusTargetWindow(HWND target) {
   SetForegroundWindow(target);
   SetFocus(target);
   RECT place;
   GetWindowRect(target, &place);
   SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
-  return pumpUntil([&] { return GetForegroundWindow() == target; });
+  if (pumpUntil([&] { return GetForegroundWindow() == target; })) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "waited 5 s for the test window " << describeWindow(target)
+                                     << " to come to the foreground\n"
+                                     << describeDesktop();
 }
 
 std::vector<std::string>& targetKeys() { return keys; }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,7 @@ void movePointer(int x, int y);
 // messages.
 HWND createTargetWindow();
 void destroyTargetWindow(HWND target);
-bool focusTargetWindow(HWND target);
+testing::AssertionResult focusTargetWindow(HWND target);
 std::vector<std::string>& targetKeys();
 std::vector<std::string>& targetScanCodes();
 std::vector<ULONG_PTR>& targetExtraInfo();

@@ -1,6 +1,9 @@
 #include "tests/e2e/fixture.h"
 
+#include <iostream>
+
 #include "resources/resource.h"
+#include "tests/support/known_desktop.h"
 
 std::vector<BYTE> activeImage;
 std::vector<BYTE> pausedImage;
@@ -8,11 +11,16 @@ HWND target = NULL;
 
 namespace {
 
-// The proxy shell, the test window and the icons' images, for every case.
+// A known desktop for every case: nothing of ours left running by an earlier
+// suite, the shell's tray and the proxy before it; then the test window and
+// the icons' images.
 class Desktop : public testing::Environment {
  public:
   void SetUp() override {
-    startShellProxy();
+    const std::string leftovers = endLeftoverProcesses();
+    if (!leftovers.empty()) std::cout << "e2e: " << leftovers << std::flush;
+    ASSERT_TRUE(waitForShellTray()) << "waited 10 s for the shell's tray window\n" << describeDesktop();
+    ASSERT_TRUE(startShellProxy()) << "the shell refused the proxy's own icon\n" << describeDesktop();
     target = createTargetWindow();
     HMODULE exe = LoadLibraryExW(tolvaneExePath().c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     activeImage = iconImage(exe, IDI_ACTIVE);

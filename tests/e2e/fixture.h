@@ -15,6 +15,7 @@
 #include "script/failure_texts.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/shell_proxy.h"
+#include "tests/support/known_desktop.h"
 
 inline const std::vector<std::string> remapped = {"down 42", "up 42"};
 inline const std::vector<std::string> unchanged = {"down 41", "up 41"};
@@ -48,16 +49,37 @@ class Tolvane : public testing::Test {
 
   // Starts the program and waits until start-up has run to the tray icon,
   // and so to the hook.
-  bool startRunning(const char* mainLua, const std::wstring& arguments = L"") {
+  testing::AssertionResult startRunning(const char* mainLua, const std::wstring& arguments = L"") {
     program = startProgram(makeFolder(mainLua), arguments);
     return waitUntilRunning();
   }
 
-  bool waitUntilRunning() {
-    return pumpUntil([&] {
-      window = programWindow(program);
-      return window && trayIconExists(window);
-    });
+  testing::AssertionResult waitUntilRunning() {
+    if (pumpUntil([&] {
+          window = programWindow(program);
+          return window && trayIconExists(window);
+        }))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited 5 s for tolvane.exe's window and its tray icon\n"
+                                       << describeStart();
+  }
+
+  // What a start that did not reach the tray icon left behind.
+  std::string describeStart() {
+    const DWORD code = exitCode(program);
+    std::string text = "  tolvane.exe: ";
+    if (!program.process.hProcess)
+      text += "did not start";
+    else if (code == STILL_ACTIVE)
+      text += "running";
+    else
+      text += "ended with exit code " + std::to_string(code);
+    text += "\n  its window: " + describeWindow(programWindow(program));
+    text += std::string("\n  its tray icon: ") + (window && trayIconExists(window) ? "there" : "not there");
+    text += "\n  its box: " + describeWindow(programBox(program));
+    text += "\n  its requests to the shell:";
+    for (const std::string& request : requestLog()) text += " " + request;
+    return text + "\n" + describeDesktop();
   }
 
   HWND openMenu(UINT mouseMessage) {

@@ -40,11 +40,11 @@ class Notepad : public Tolvane {
   }
 
   // The release in a fresh folder, with an example as its main.lua.
-  bool startRelease(const wchar_t* example) {
+  testing::AssertionResult startRelease(const wchar_t* example) {
     const std::wstring folder = copyToFreshFolder(releaseFolderPath());
     if (example) {
       const std::string script = readFile(folder + L"\\examples\\" + example + L".lua");
-      if (script.empty()) return false;
+      if (script.empty()) return testing::AssertionFailure() << "the release has no example " << example;
       writeFile(folder + L"\\main.lua", script);
     }
     program = startProgram(folder, L"", NULL, folder + L"\\tolvane.exe");  // the release's own

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/support/known_desktop.h"
+
 namespace {
 
 // Wine's own transfer form of NOTIFYICONDATAW (dlls/shell32/systray.c), which
@@ -27,7 +29,6 @@ struct WineNotifyData {
 static_assert(sizeof(WineNotifyData) == 960);
 
 HWND proxyWindow = NULL;
-HWND realTray = NULL;
 std::vector<TrayRequest> requests;
 int refusalsLeft = 0;
 
@@ -45,14 +46,20 @@ TrayRequest readRequest(const COPYDATASTRUCT& data) {
   return request;
 }
 
+// The shell's tray is found anew for each request: the handle of one found
+// earlier may belong to a shell that has closed since.
+LRESULT passOn(WPARAM wParam, const COPYDATASTRUCT& data) {
+  return SendMessageW(shellTray(), WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data));
+}
+
 // This thread's own probes arrive as direct calls, the program's requests as
 // messages sent from another thread: only those are recorded.
 LRESULT onCopyData(WPARAM wParam, const COPYDATASTRUCT& data) {
-  if (!InSendMessage()) return SendMessageW(realTray, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data));
+  if (!InSendMessage()) return passOn(wParam, data);
   TrayRequest request = readRequest(data);
   LRESULT result = FALSE;
   if (refusalsLeft == 0) {
-    result = SendMessageW(realTray, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data));
+    result = passOn(wParam, data);
   } else if (refusalsLeft > 0) {
     --refusalsLeft;
   }
@@ -76,8 +83,7 @@ NOTIFYICONDATAW iconKey(HWND window) {
 
 }  // namespace
 
-void startShellProxy() {
-  realTray = FindWindowW(L"Shell_TrayWnd", NULL);
+bool startShellProxy() {
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = proxyProc;
   windowClass.hInstance = GetModuleHandleW(NULL);
@@ -90,7 +96,7 @@ void startShellProxy() {
   // An icon of the proxy's own keeps the tray window shown: Wine hides it
   // when its last icon goes, and with no window manager that waits 2 s.
   NOTIFYICONDATAW own = iconKey(proxyWindow);
-  Shell_NotifyIconW(NIM_ADD, &own);
+  return proxyWindow && Shell_NotifyIconW(NIM_ADD, &own);
 }
 
 void stopShellProxy() {

@@ -22,7 +22,9 @@ struct TrayRequest {
   bool accepted;
 };
 
-void startShellProxy();
+// Creates the proxy in front of the shell's tray, which must be there; false
+// when the shell refused the proxy's own icon.
+bool startShellProxy();
 void stopShellProxy();
 
 // The requests of windows other than this process's own probes, oldest first.

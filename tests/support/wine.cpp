@@ -1,5 +1,7 @@
+#define _CRT_RAND_S  // rand_s, from the system's random source
 #include "tests/support/wine.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/files.h"
@@ -11,13 +13,26 @@ std::wstring windowsPath(std::wstring_view unixPath) {
   return path;
 }
 
+namespace {
+
+// A name in /tmp that no other run picks: another Wine session beside this
+// one numbers its processes the same way and shares the tick count, so the
+// name is random.
+std::string uniqueTmpName() {
+  unsigned int parts[2] = {};
+  for (unsigned int& part : parts) rand_s(&part);
+  char name[48];
+  snprintf(name, sizeof name, "/tmp/tolvane-test-%08x%08x", parts[0], parts[1]);
+  return name;
+}
+
+}  // namespace
+
 // Wine starts a Unix program from CreateProcessW but hands back no handle to
 // wait on, so the command itself reports its end: it writes its status, then
 // renames the file into place.
 int runUnix(const std::string& command, DWORD timeoutMs) {
-  static unsigned counter = 0;
-  const std::string done = "/tmp/tolvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
+  const std::string done = uniqueTmpName();
   const std::string line =
       "Z:\\bin\\sh -c \"" + command + "; echo $? > " + done + ".part; mv " + done + ".part " + done + "\"";
   std::wstring wide(line.begin(), line.end());  // ASCII
