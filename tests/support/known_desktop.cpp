@@ -86,6 +86,7 @@ std::string endLeftoverProcesses() {
 }
 
 std::string processName(DWORD processId) {
+  if (processId == GetCurrentProcessId()) return "(this test)";
   std::string name;
   forEachProcess([&](const PROCESSENTRY32W& entry) {
     if (entry.th32ProcessID == processId) name = narrow(entry.szExeFile);
@@ -128,7 +129,10 @@ std::string describeDesktop() {
     if (isOurs(entry.szExeFile) || lstrcmpiW(entry.szExeFile, L"explorer.exe") == 0)
       processes += "\n    " + narrow(entry.szExeFile) + " (process " + hex(entry.th32ProcessID) + ")";
   });
+  HANDLE instanceMutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Tolvane");
+  if (instanceMutex) CloseHandle(instanceMutex);
   return "  tray windows:" + (trays.empty() ? std::string(" none") : trays) +
+         "\n  the single-instance mutex \"Tolvane\": " + (instanceMutex ? "exists" : "none") +
          "\n  the shell and our programs running:" + (processes.empty() ? std::string(" none") : processes) +
          "\n  foreground: " + describeWindow(GetForegroundWindow());
 }

@@ -25,7 +25,8 @@ HWND shellTray();
 bool waitForShellTray(DWORD timeoutMs = 10000);
 
 // What a failed wait saw: the tray windows and their processes, the
-// processes of ours that run, the foreground window.
+// single-instance mutex, the processes of ours that run, the foreground
+// window.
 std::string describeDesktop();
 
 // A window as "0x1234 "Title" (class, process 0x20 name.exe)".
