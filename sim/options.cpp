@@ -11,6 +11,9 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
                         "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
                         "  --lua-errors   after a failure text, also print the interpreter's message\n"
+                        "  --text         print what a user would see typed in a text field, on one line,\n"
+                        "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
+                        "                 <Enter> a key by name, <ime on> the script's IME request\n"
                         "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
                         "                 event (both are reported on standard error in any case)\n"
                         "  -h, --help     print this text\n"
@@ -149,6 +152,9 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       options.check = true;
     } else if (arg == "--strict") {
       options.strict = true;
+      runOnly = runOnly ? runOnly : i;
+    } else if (arg == "--text") {
+      options.text = true;
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--lua-errors") {
       options.luaErrors = true;

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "sim/clock.h"
 #include "sim/output.h"
+#include "sim/typed_text.h"
 #include "synthesis/held_keys.h"
 
 namespace {
@@ -245,7 +246,17 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   settings.start = options.start;
   settings.tail = options.tail;
   settings.tickMicroseconds = options.tickMicroseconds;
+  TypedText typed = startTypedText(virtualKeyboard());
+  if (options.text) {
+    showOutputLines(false);
+    recordTypedText(&typed);
+  }
   const RunResult result = runTimeline(settings, timeline);
+  if (options.text) {
+    recordTypedText(nullptr);
+    showOutputLines(true);
+    std::fputs((typedString(typed) + "\n").c_str(), stdout);
+  }
   std::fflush(stdout);
   int status = simCompleted;
   switch (result.end) {
