@@ -7,7 +7,9 @@
 #include "sim/arena.h"
 #include "sim/compiled.h"
 #include "sim/console.h"
+#include "sim/clock.h"
 #include "sim/output.h"
+#include "sim/probe.h"
 #include "sim/shrink.h"
 #include "sim/timeline.h"
 
@@ -35,7 +37,7 @@ RunSettings settingsOf(const CheckPlan& plan) {
 // A run as the checker makes it: the same seed of the interpreter's
 // math.random (the C library's) for every timeline, as in a fresh process.
 RunResult runSteps(const CheckPlan& plan, const std::vector<Step>& steps, size_t* events = nullptr) {
-  const Timeline timeline = parseTimeline(timelineText(steps, plan.keys));
+  const Timeline timeline = parseTimeline(timelineText(steps, plan.keys), *plan.layout);
   if (events) *events += timeline.events.size();
   std::srand(1);
   return runTimeline(settingsOf(plan), timeline);
@@ -127,8 +129,8 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
 
   const std::string timeline = timelineText(shrinking.steps, plan.keys);
   std::string report = "timeline " + std::to_string(search.failingTimeline) + " of " + std::to_string(plan.runs) +
-                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps, plan.keys)) +
-                       " key events to " + std::to_string(keyEventCount(shrinking.steps, plan.keys)) + " in " +
+                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps)) +
+                       " key events to " + std::to_string(keyEventCount(shrinking.steps)) + " in " +
                        std::to_string(shrinking.runs) + " runs:\n" + timeline + "\n";
   report += "what went wrong (seed " + std::to_string(plan.seed) + "):\n";
   for (const std::string& line : faultLines(shrunk, plan)) report += "  " + line + "\n";
@@ -139,6 +141,15 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
   std::fflush(stdout);
   std::fputs(("to see it again: " + commandFor(plan, fault, timeline) + "\n").c_str(), stdout);
   return simCheckFailed;
+}
+
+// A script that cannot be loaded fails every timeline alike: nothing to
+// shrink, and the interpreter's message says what to fix.
+int reportLoadFailure(const CheckPlan& plan, const ScriptProbe& probe) {
+  std::string report = "tolvane-sim: cannot check " + plan.script + ": " + utf8FromUtf16(scriptFailureText(probe.failure)) + "\n";
+  if (!probe.message.empty()) report += probe.message + "\n";
+  std::fputs(report.c_str(), stderr);
+  return simFailed;
 }
 
 uint64_t randomSeed() {
@@ -208,8 +219,12 @@ int runCheck(const SimOptions& options) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
     return usageError;
   }
+  const ScriptProbe probe = probeScript(plan.script.c_str(), &plan.text);
+  if (probe.failure == ScriptFailure::load) return reportLoadFailure(plan, probe);
+  plan.layout = &layoutOfRun(options.layout, probe);
+  setVirtualKeyboard(*plan.layout);
   std::string error;
-  if (!checkKeysFromNames(options.keys, plan.keys, error)) {
+  if (!checkKeysFromNames(options.keys, *plan.layout, plan.keys, error)) {
     std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
     return usageError;
   }

@@ -146,35 +146,41 @@ void releaseAll(Drawing& d) {
 
 }  // namespace
 
-std::vector<std::string> defaultCheckKeyNames() {
+std::vector<std::string> defaultCheckKeyNames(const KeyLayout& layout) {
   std::vector<std::string> names;
   for (char c = 'a'; c <= 'z'; ++c) names.emplace_back(1, c);
   for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
   for (const char* name : {"space", "enter", "backspace", "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt",
                            "lwin", "rwin", "capslock", "eisu", "zenkaku", "muhenkan", "henkan", "kana"})
-    names.emplace_back(name);
+    if (findKeyByName(layout, name)) names.emplace_back(name);
   return names;
 }
 
-// Each name as a timeline's token takes it: one key, by name, vk: or sc:.
-bool checkKeysFromNames(const std::string& names, std::vector<CheckKey>& keys, std::string& error) {
+// Each name as a timeline's token takes it: one key, by name, vk: or sc:;
+// blanks around a name do not count.
+bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::vector<CheckKey>& keys,
+                        std::string& error) {
   std::vector<std::string> list;
   if (names.empty()) {
-    list = defaultCheckKeyNames();
+    list = defaultCheckKeyNames(layout);
   } else {
     for (size_t begin = 0;;) {
       const size_t comma = names.find(',', begin);
-      list.push_back(names.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+      std::string name = names.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+      name.erase(0, name.find_first_not_of(" \t"));
+      name.erase(name.find_last_not_of(" \t") + 1);
+      list.push_back(name);
       if (comma == std::string::npos) break;
       begin = comma + 1;
     }
   }
   keys.clear();
   for (const std::string& name : list) {
-    const Timeline press = parseTimeline("d:" + name);
+    const Timeline press = parseTimeline("d:" + name, layout);
     if (name.empty() || name.find_first_of("# \t\r\n\v\f") != std::string::npos || !press.ok ||
         press.events.size() != 1) {
-      error = "--keys: \"" + name + "\" is no key of the timeline (a name, vk:0xNN or sc:0xNNNN)";
+      error = "--keys: \"" + name + "\" is no key of the timeline (a name of the " + layout.name +
+              " layout, vk:0xNN or sc:0xNNNN)";
       return false;
     }
     const TimelineEvent& event = press.events[0];
@@ -227,6 +233,35 @@ std::string timelineText(const std::vector<Step>& steps, const std::vector<Check
   return text.empty() ? "t:0" : text;
 }
 
-size_t keyEventCount(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
-  return parseTimeline(timelineText(steps, keys)).events.size();
+// Counted as the parser hands them out: a repeating key's repeats fall
+// before the next press of any key, its own release or the end.
+size_t keyEventCount(const std::vector<Step>& steps) {
+  size_t events = 0;
+  uint64_t now = 0, since = 0;
+  bool repeating = false;
+  uint32_t repeatingKey = 0;
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case StepKind::wait:
+        now += step.ms;
+        continue;
+      case StepKind::press:
+      case StepKind::repeatingPress:
+      case StepKind::release:
+        break;
+    }
+    const bool ends = step.kind != StepKind::release || step.key == repeatingKey;
+    if (repeating && ends) {
+      events += repeatsBefore(since, now);
+      repeating = false;
+    }
+    ++events;
+    if (step.kind == StepKind::repeatingPress) {
+      repeating = true;
+      repeatingKey = step.key;
+      since = now;
+    }
+  }
+  if (repeating) events += repeatsBefore(since, now);
+  return events;
 }

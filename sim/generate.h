@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/keynames.h"
 #include "sim/random.h"
 
 enum class StepKind { press, repeatingPress, release, wait };
@@ -39,13 +40,14 @@ constexpr uint64_t checkMaxHold = 1500;  // ms
 constexpr size_t checkMaxAtOnce = 4;
 
 // The default keys: letters, digits, space, Enter, Backspace, the modifiers
-// on both sides, Caps Lock and the Japanese keys.
-std::vector<std::string> defaultCheckKeyNames();
+// on both sides, Caps Lock and the Japanese keys (of those, the layout's).
+std::vector<std::string> defaultCheckKeyNames(const KeyLayout& layout);
 
 // The keys of --keys (names separated by commas, each as a timeline's token
-// takes it: a name, vk:0xNN or sc:0xNNNN), or with none the default set;
-// false with the error's text when a name is no key.
-bool checkKeysFromNames(const std::string& names, std::vector<CheckKey>& keys, std::string& error);
+// takes it in the layout: a name, vk:0xNN or sc:0xNNNN), or with none the
+// default set; false with the error's text when a name is no key.
+bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::vector<CheckKey>& keys,
+                        std::string& error);
 
 // A timeline of about targetEvents key events (presses, releases and
 // repeats), drawn from random.
@@ -55,6 +57,6 @@ std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckK
 std::string timelineText(const std::vector<Step>& steps, const std::vector<CheckKey>& keys);
 
 // The events the hook is handed, repeats included: those of the parsed text.
-size_t keyEventCount(const std::vector<Step>& steps, const std::vector<CheckKey>& keys);
+size_t keyEventCount(const std::vector<Step>& steps);
 
 #endif

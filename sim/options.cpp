@@ -10,6 +10,10 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --tail MS      how long the run goes on after the last event (default 1000)\n"
                         "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
                         "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
+                        "  --layout NAME  the keyboard's layout, jp (Japanese 106/109) or us (US 101/104):\n"
+                        "                 the key names of the timeline and of the output, and the\n"
+                        "                 characters of --text (default: what the script gives\n"
+                        "                 tv.layout, else jp)\n"
                         "  --lua-errors   after a failure text, also print the interpreter's message\n"
                         "  --text         print what a user would see typed in a text field, on one line,\n"
                         "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
@@ -25,7 +29,7 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --keys NAMES   the keys to press, timeline names separated by commas\n"
                         "                 (default: letters, digits, space, enter, backspace, the\n"
                         "                 modifiers, capslock and the Japanese keys)\n"
-                        "  --start, --tail and --tick as above\n";
+                        "  --start, --tail, --tick and --layout as above\n";
 
 const char simUsageHint[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
@@ -99,7 +103,7 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
-                            arg == "--runs" || arg == "--seed" || arg == "--keys";
+                            arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
@@ -148,6 +152,11 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       if (options.keys.empty())
         return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
       checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--layout") {
+      ++i;
+      options.layout = argv[i];
+      if (options.layout != "jp" && options.layout != "us")
+        return failure(quoted(i, argv[i]) + ": --layout takes jp or us");
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--strict") {

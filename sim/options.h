@@ -25,6 +25,7 @@ struct SimOptions {
   uint64_t seed = 0;
   bool seedGiven = false;
   std::string keys;  // the names given, separated by commas; empty for the default set
+  std::string layout;  // --layout: "jp" or "us"; empty: the one the script gives tv.layout, else jp
   bool help = false;
 };
 

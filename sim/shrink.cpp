@@ -22,8 +22,8 @@ struct Size {
 
 bool isPress(const Step& step) { return step.kind == StepKind::press || step.kind == StepKind::repeatingPress; }
 
-Size sizeOf(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
-  Size size{keyEventCount(steps, keys), 0, 0, 0, steps.size(), 0};
+Size sizeOf(const std::vector<Step>& steps) {
+  Size size{keyEventCount(steps), 0, 0, 0, steps.size(), 0};
   std::set<uint32_t> used;
   for (const Step& step : steps) {
     if (step.kind == StepKind::wait)
@@ -69,7 +69,7 @@ bool tryCandidate(Shrinker& s, const std::vector<Step>& steps) {
   if (outOfRuns(s)) return false;
   const std::vector<Step> candidate = tidied(steps);
   if (!wellFormed(candidate, s.keys)) return false;
-  const Size size = sizeOf(candidate, s.keys);
+  const Size size = sizeOf(candidate);
   if (!(size < s.bestSize)) return false;
   ++s.runs;
   if (!s.stillFails(candidate)) return false;
@@ -257,9 +257,9 @@ bool wellFormed(const std::vector<Step>& steps, const std::vector<CheckKey>& key
 
 Shrinking shrinkTimeline(const std::vector<Step>& steps, const std::vector<CheckKey>& keys,
                          const StillFails& stillFails, size_t maxRuns) {
-  Shrinker s{keys, stillFails, maxRuns, steps, sizeOf(steps, keys)};
+  Shrinker s{keys, stillFails, maxRuns, steps, sizeOf(steps)};
   const std::vector<Step> tidy = tidied(steps);
-  if (sizeOf(tidy, keys) < s.bestSize && wellFormed(tidy, keys)) tryCandidate(s, tidy);
+  if (sizeOf(tidy) < s.bestSize && wellFormed(tidy, keys)) tryCandidate(s, tidy);
   for (bool progress = true; progress && !outOfRuns(s);) {
     progress = removeKeystrokes(s);
     progress = mergeIntoRepeat(s) || progress;

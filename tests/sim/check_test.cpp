@@ -21,7 +21,7 @@ namespace {
 std::vector<CheckKey> defaultKeys() {
   std::vector<CheckKey> keys;
   std::string error;
-  EXPECT_TRUE(checkKeysFromNames("", keys, error)) << error;
+  EXPECT_TRUE(checkKeysFromNames("", japaneseLayout(), keys, error)) << error;
   return keys;
 }
 
@@ -53,7 +53,7 @@ TEST(CheckRandom, BoundsAreKeptAndReached) {
 TEST(CheckKeys, NamesAndErrors) {
   std::vector<CheckKey> keys;
   std::string error;
-  ASSERT_TRUE(checkKeysFromNames("a,CapsLock,eisu,vk:0xe8,sc:0xe01d", keys, error)) << error;
+  ASSERT_TRUE(checkKeysFromNames("a,CapsLock,eisu,vk:0xe8,sc:0xe01d", japaneseLayout(), keys, error)) << error;
   ASSERT_EQ(keys.size(), 5u);
   EXPECT_EQ(keys[0].name, "a");
   EXPECT_EQ(keys[1].physical, keys[2].physical);  // one key, two virtual keys
@@ -61,12 +61,12 @@ TEST(CheckKeys, NamesAndErrors) {
   EXPECT_NE(keys[3].physical, keys[4].physical);
   for (const char* bad : {"a,,b", "nokey", "a b", "t:5", "a#x", ""}) {
     if (!*bad) continue;
-    EXPECT_FALSE(checkKeysFromNames(bad, keys, error)) << bad;
+    EXPECT_FALSE(checkKeysFromNames(bad, japaneseLayout(), keys, error)) << bad;
     EXPECT_NE(error.find("--keys"), std::string::npos);
   }
   // No names: letters, digits, space, Enter, Backspace, both sides'
   // modifiers, Caps Lock and the Japanese keys.
-  ASSERT_TRUE(checkKeysFromNames("", keys, error));
+  ASSERT_TRUE(checkKeysFromNames("", japaneseLayout(), keys, error));
   std::set<std::string> names;
   for (const CheckKey& key : keys) names.insert(key.name);
   for (const char* name :
@@ -165,7 +165,7 @@ TEST(CheckTimelines, MixTapsHoldsRollsRepeatsAndPauses) {
 TEST(CheckTimelines, OnlyTheKeysGiven) {
   std::vector<CheckKey> keys;
   std::string error;
-  ASSERT_TRUE(checkKeysFromNames("capslock,eisu", keys, error));
+  ASSERT_TRUE(checkKeysFromNames("capslock,eisu", japaneseLayout(), keys, error));
   for (uint64_t seed = 0; seed < 50; ++seed) {
     const std::vector<Step> steps = drawn(seed, 30, keys);
     EXPECT_TRUE(wellFormed(steps, keys));  // the two names are one key, never down together
@@ -176,7 +176,7 @@ TEST(CheckTimelines, OnlyTheKeysGiven) {
 TEST(CheckShrink, WellFormedTimelines) {
   std::vector<CheckKey> keys;
   std::string error;
-  ASSERT_TRUE(checkKeysFromNames("a,b,capslock,eisu", keys, error));
+  ASSERT_TRUE(checkKeysFromNames("a,b,capslock,eisu", japaneseLayout(), keys, error));
   const auto steps = [](std::initializer_list<Step> list) { return std::vector<Step>(list); };
   const Step da{StepKind::press, 0, 0}, ua{StepKind::release, 0, 0}, db{StepKind::press, 1, 0},
       ub{StepKind::release, 1, 0}, dc{StepKind::press, 2, 0}, uc{StepKind::release, 2, 0},
@@ -270,7 +270,7 @@ TEST(CheckShrink, ToTheShortestTimeline) {
       const std::string text = timelineText(shrunk.steps, keys);
       EXPECT_TRUE(c.fails(shrunk.steps)) << text;
       EXPECT_TRUE(wellFormed(shrunk.steps, keys)) << text;
-      EXPECT_EQ(keyEventCount(shrunk.steps, keys), c.events) << text;
+      EXPECT_EQ(keyEventCount(shrunk.steps), c.events) << text;
       if (*c.text) {
         EXPECT_EQ(text, c.text);
       }
