@@ -16,6 +16,7 @@ struct Held {
 struct Drawing {
   RandomState& random;
   const std::vector<CheckKey>& keys;
+  const std::vector<std::string>& contexts;
   std::vector<Step> steps;
   std::vector<Held> down;
   uint64_t now = 0;
@@ -134,6 +135,12 @@ bool roomForEvent(Drawing& d) {
   return false;
 }
 
+// The world changes now and then, between key events as anywhere.
+void maybeContext(Drawing& d, uint32_t percent) {
+  if (d.contexts.empty() || !randomChance(d.random, percent)) return;
+  d.steps.push_back(Step{StepKind::context, randomBelow(d.random, static_cast<uint32_t>(d.contexts.size())), 0});
+}
+
 void releaseAll(Drawing& d) {
   while (!d.down.empty()) {
     if (releaseDueKey(d)) continue;
@@ -190,10 +197,22 @@ bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::
   return true;
 }
 
-std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckKey>& keys, size_t targetEvents) {
-  Drawing d{random, keys, {}, {}};
+std::vector<std::string> checkContexts(const std::vector<std::string>& apps) {
+  std::vector<std::string> contexts;
+  for (const std::string& app : apps) contexts.push_back("app:" + app);
+  for (const char* ime : {"ime:on", "ime:off", "imemode:0x0", "imemode:0x9", "imemode:0x19", "imemode:0x1b",
+                          "imemode:0x13", "imemode:0x18"})
+    contexts.emplace_back(ime);
+  return contexts;
+}
+
+std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckKey>& keys, size_t targetEvents,
+                                   const std::vector<std::string>& contexts) {
+  Drawing d{random, keys, contexts, {}, {}};
+  maybeContext(d, 70);
   while (!keys.empty() && d.events + d.down.size() < targetEvents) {
     if (releaseDueKey(d)) continue;
+    maybeContext(d, 4);
     const uint32_t pressWeight = d.down.size() >= checkMaxKeysDown ? 0 : d.down.empty() ? 60 : 30;
     const uint32_t releaseWeight = d.down.empty() ? 0 : 15 + 10 * static_cast<uint32_t>(d.down.size());
     const uint32_t r = randomBelow(random, pressWeight + releaseWeight + 40);
@@ -211,7 +230,8 @@ std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckK
   return d.steps;
 }
 
-std::string timelineText(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
+std::string timelineText(const std::vector<Step>& steps, const std::vector<CheckKey>& keys,
+                         const std::vector<std::string>& contexts) {
   std::string text;
   for (const Step& step : steps) {
     if (!text.empty()) text += ' ';
@@ -227,6 +247,9 @@ std::string timelineText(const std::vector<Step>& steps, const std::vector<Check
         break;
       case StepKind::wait:
         text += "t:" + std::to_string(step.ms);
+        break;
+      case StepKind::context:
+        text += contexts[step.key];
         break;
     }
   }
@@ -244,6 +267,8 @@ size_t keyEventCount(const std::vector<Step>& steps) {
     switch (step.kind) {
       case StepKind::wait:
         now += step.ms;
+        continue;
+      case StepKind::context:
         continue;
       case StepKind::press:
       case StepKind::repeatingPress:

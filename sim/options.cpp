@@ -4,7 +4,8 @@
 
 const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
-                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]\n"
+                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--apps APPS]\n"
+                        "                   [--app APP] [--allow FAULT] [--tick MS]\n"
                         "options:\n"
                         "  --start MS     the clock's first reading (0 to 4294967295, default 0)\n"
                         "  --tail MS      how long the run goes on after the last event (default 1000)\n"
@@ -29,6 +30,11 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --keys NAMES   the keys to press, timeline names separated by commas\n"
                         "                 (default: letters, digits, space, enter, backspace, the\n"
                         "                 modifiers, capslock and the Japanese keys)\n"
+                        "  --apps APPS    programs that the timelines bring to the front, PROGRAM:CLASS\n"
+                        "                 separated by commas (notepad.exe:Notepad), beside those the\n"
+                        "                 script names in tv.app and one it does not name\n"
+                        "  --app APP      PROGRAM:CLASS in front for the whole check\n"
+                        "  --allow FAULT  a fault that the script means: lone-alt, lone-win or held-key\n"
                         "  --start, --tail, --tick and --layout as above\n";
 
 const char simUsageHint[] =
@@ -103,7 +109,8 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
-                            arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout";
+                            arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout" ||
+                            arg == "--apps" || arg == "--app";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
@@ -151,6 +158,11 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       options.keys = argv[i];
       if (options.keys.empty())
         return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
+      checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--apps" || arg == "--app") {
+      ++i;
+      (arg == "--apps" ? options.apps : options.app) = argv[i];
+      if (!*argv[i]) return failure(quoted(i, argv[i]) + ": " + std::string(arg) + " takes PROGRAM:CLASS");
       checkOnly = checkOnly ? checkOnly : i - 1;
     } else if (arg == "--layout") {
       ++i;

@@ -4,7 +4,7 @@
 // The simulator's command line, read by a pure function:
 //   tolvane-sim [options] SCRIPT TIMELINE
 //   tolvane-sim [options] SCRIPT -f FILE      (FILE "-" is standard input)
-//   tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]
+//   tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--apps APPS] [--app APP] ...
 
 #include <cstdint>
 #include <string>
@@ -25,6 +25,8 @@ struct SimOptions {
   uint64_t seed = 0;
   bool seedGiven = false;
   std::string keys;  // the names given, separated by commas; empty for the default set
+  std::string apps;  // --apps: PROGRAM:CLASS items separated by commas, brought to the front now and then
+  std::string app;   // --app: PROGRAM:CLASS in front for the whole check
   std::string layout;  // --layout: "jp" or "us"; empty: the one the script gives tv.layout, else jp
   bool help = false;
 };
