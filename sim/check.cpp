@@ -290,8 +290,7 @@ CheckSearch searchForFault(const CheckPlan& plan) {
   return search;
 }
 
-int runCheck(const SimOptions& options) {
-  CheckPlan plan;
+int planCheck(const SimOptions& options, CheckPlan& plan) {
   if (!loadCheckScript(options.script, plan)) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
     return usageError;
@@ -321,11 +320,17 @@ int runCheck(const SimOptions& options) {
   }
   plan.contexts = checkContexts(apps);
   plan.allowed = options.allowed;
-  plan.seed = options.seedGiven ? options.seed : randomSeed();
   plan.runs = options.runs;
   plan.start = options.start;
   plan.tail = options.tail;
   plan.tickMicroseconds = options.tickMicroseconds;
+  return simCompleted;
+}
+
+int runCheck(const SimOptions& options) {
+  CheckPlan plan;
+  if (const int status = planCheck(options, plan); status != simCompleted) return status;
+  plan.seed = options.seedGiven ? options.seed : randomSeed();
   std::fputs(("checking " + plan.script + " on " + std::to_string(plan.runs) + " timelines, seed " +
               std::to_string(plan.seed) + "\n")
                  .c_str(),

@@ -60,6 +60,11 @@ std::vector<Step> planTimeline(const CheckPlan& plan, size_t index);
 // the simulator's lines silenced.
 CheckSearch searchForFault(const CheckPlan& plan);
 
+// The plan of the options, but for its seed: the script read, compiled and
+// its chunk run once (its layout, its programs); simCompleted, or the exit
+// code of what went wrong, which it printed.
+int planCheck(const SimOptions& options, CheckPlan& plan);
+
 // The command: prints what it found and returns the exit code.
 int runCheck(const SimOptions& options);
 
