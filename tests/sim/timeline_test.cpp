@@ -185,9 +185,39 @@ void expectGuideListsEveryKey(const std::string& path) {
   EXPECT_EQ(japaneseLayout().count, listed.size());
 }
 
+// The guides' table of the US layout, rows of "| `name` | glyph | 0xvk |
+// 0xscan |", names every US key that the Japanese layout lacks or has with
+// other codes.
+void expectGuideListsUsKeys(const std::string& path) {
+  SCOPED_TRACE(path);
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << "cannot open";
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string guide = text.str();
+  const std::regex row("\\| `([a-z0-9]+)` \\| [^|]+ \\| 0x([0-9a-f]+) \\| 0x([0-9a-f]+) \\|");
+  std::set<std::string> listed;
+  for (std::sregex_iterator i(guide.begin(), guide.end(), row), end; i != end; ++i) {
+    const std::string name = (*i)[1];
+    const KeyName* key = findKeyByName(usLayout(), name);
+    ASSERT_NE(nullptr, key) << name;
+    EXPECT_EQ(key->vkCode, std::stoul((*i)[2], nullptr, 16)) << name;
+    EXPECT_EQ(key->scanCode, std::stoul((*i)[3], nullptr, 16)) << name;
+    listed.insert(name);
+  }
+  for (size_t i = 0; i < usLayout().count; ++i) {
+    const KeyName& key = usLayout().keys[i];
+    const KeyName* japanese = findKeyByName(japaneseLayout(), key.name);
+    if (!japanese || japanese->vkCode != key.vkCode || japanese->scanCode != key.scanCode)
+      EXPECT_TRUE(listed.count(key.name)) << key.name << " is not listed";
+  }
+}
+
 TEST(KeyNames, TheGuidesListThemAll) {
   expectGuideListsEveryKey(TOLVANE_SOURCE_DIR "/docs/guide.en.md");
   expectGuideListsEveryKey(TOLVANE_SOURCE_DIR "/docs/guide.ja.md");
+  expectGuideListsUsKeys(TOLVANE_SOURCE_DIR "/docs/guide.en.md");
+  expectGuideListsUsKeys(TOLVANE_SOURCE_DIR "/docs/guide.ja.md");
 }
 
 }  // namespace
