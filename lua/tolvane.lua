@@ -495,8 +495,17 @@ local function matches(value, wanted)
 end
 
 -- The programs and classes given to tv.app, {exe, class} each (class nil
--- for any): tolvane-sim --check brings them to the front in its timelines.
+-- for any), each once: tolvane-sim --check brings them to the front in its
+-- timelines.
 M.appsNamed = {}
+local appsSeen = {}
+
+local function nameApp(exe, class)
+  local key = exe:lower() .. ":" .. (class and class:lower() or "")
+  if appsSeen[key] then return end
+  appsSeen[key] = true
+  M.appsNamed[#M.appsNamed + 1] = {exe, class}
+end
 
 local function listOf(names)
   if type(names) == "table" then return names end
@@ -508,8 +517,12 @@ end
 ---window class. Case does not count.
 function M.app(exe, class)
   for _, e in ipairs(listOf(exe)) do
-    if class == nil then M.appsNamed[#M.appsNamed + 1] = {e} end
-    for _, c in ipairs(class ~= nil and listOf(class) or {}) do M.appsNamed[#M.appsNamed + 1] = {e, c} end
+    if type(e) == "string" then
+      if class == nil then nameApp(e) end
+      for _, c in ipairs(class ~= nil and listOf(class) or {}) do
+        if type(c) == "string" then nameApp(e, c) end
+      end
+    end
   end
   return function()
     local e, c = M.foregroundApp()
