@@ -43,6 +43,16 @@ bool endsLoneTap(TapWatch& watch, uint32_t key, Kind kind, bool up, bool presses
   return up && same;
 }
 
+// The Alt and Win keys by side: the left Alt is also VK_MENU.
+uint32_t altWinKey(const KeyInput& input) {
+  if (input.dwFlags & keyEventScanCode) {
+    const bool extended = input.dwFlags & keyEventExtendedKey;
+    if (input.wScan == 0x38) return extended ? 0xA5 : 0xA4;
+    return input.wScan == 0x5B ? 0x5B : 0x5C;
+  }
+  return input.wVk == 0x12 ? 0xA4 : input.wVk;
+}
+
 struct Held {
   uint32_t id;
   uint64_t since;  // elapsed ms at its press
@@ -107,6 +117,9 @@ void watchSentInput(const KeyInput& input, uint64_t elapsed) {
     id = input.wVk;
     kind = kindOfVk(input.wVk);
   }
+  // One Alt or Win key, however it is sent: Windows sees the left Alt key in
+  // VK_MENU, VK_LMENU and its scan code alike.
+  if (kind != Kind::other) id = altWinKey(input);
   if (endsLoneTap(sentTaps, id, kind, up, false)) {
     const size_t k = indexOf(kind);
     if (answered[k] < keyboardLoneTaps[k])

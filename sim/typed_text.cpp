@@ -152,7 +152,11 @@ void typeUnit(TypedText& text, uint16_t unit) {
 // The virtual key that an input gives in the layout. On a Japanese layout
 // the Caps Lock key is 英数 unless Shift is held.
 uint32_t virtualKeyOf(const TypedText& text, const KeyInput& input) {
-  if (!(input.dwFlags & keyEventScanCode)) return input.wVk;
+  if (!(input.dwFlags & keyEventScanCode)) {
+    // Shift, Ctrl and Alt without a side are the left ones.
+    if (input.wVk >= 0x10 && input.wVk <= 0x12) return 0xA0 + 2u * (input.wVk - 0x10u);
+    return input.wVk;
+  }
   const uint32_t scan = input.wScan | (input.dwFlags & keyEventExtendedKey ? 0xE000u : 0u);
   if (scan == 0x3A && japanese(text)) return held(text, isShift) ? vkCapsLock : vkEisu;
   const KeyName* key = findKeyByScan(*text.layout, scan);

@@ -71,6 +71,7 @@ const TextCase textCases[] = {
     {"the mask key and Shift alone type nothing", japaneseLayout, taps("e8 a0 a3") + " +va4 +ve8 -ve8 -va4", ""},
     {"a lone Alt or Win opens a menu", japaneseLayout, taps("a4") + " +s38 +s38 -s38 +se05b -se05b" + taps("5c"),
      "<Alt><Alt><Win><Win>"},
+    {"VK_MENU is the left Alt", japaneseLayout, "+v12 -va4 +v11 +v43 -v43 -va2", "<Alt>^c"},
     {"no lone tap with a character between", japaneseLayout, "+va4 +u41 -u41 -va4", "A"},
     {"a repeat is another character", japaneseLayout, "+v41 +v41 +v41 -v41", "aaa"},
     {"a release of a key never pressed", japaneseLayout, "-va0 +v41 -v41", "a"},
