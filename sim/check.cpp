@@ -105,6 +105,7 @@ std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& ti
   if (plan.start) command += " --start " + std::to_string(plan.start);
   if (plan.tail != 1000) command += " --tail " + std::to_string(plan.tail);
   if (plan.tickMicroseconds) command += " --tick " + tickArgument(plan.tickMicroseconds);
+  if (plan.layoutGiven) command += std::string(" --layout ") + plan.layout->name;
   return command + " " + quotedArgument(plan.script) + " \"" + timeline + "\"";
 }
 
@@ -298,6 +299,7 @@ int planCheck(const SimOptions& options, CheckPlan& plan) {
   const ScriptProbe probe = probeScript(plan.script.c_str(), &plan.text);
   if (probe.failure == ScriptFailure::load) return reportLoadFailure(plan, probe);
   plan.layout = &layoutOfRun(options.layout, probe);
+  plan.layoutGiven = !options.layout.empty();
   setVirtualKeyboard(*plan.layout);
   std::string error;
   if (!checkKeysFromNames(options.keys, *plan.layout, plan.keys, error)) {

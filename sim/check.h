@@ -29,6 +29,7 @@ struct CheckPlan {
   std::string script;  // the file's name
   std::string text;    // its chunk, read and compiled once
   const KeyLayout* layout = &japaneseLayout();
+  bool layoutGiven = false;  // by --layout, not by the script
   std::vector<CheckKey> keys;
   std::vector<std::string> contexts;  // the app:, ime: and imemode: tokens drawn among the keys
   std::string prefix;                 // the app: of --app and a space, before every timeline
