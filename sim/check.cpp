@@ -1,14 +1,14 @@
 #include "sim/check.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "sim/arena.h"
+#include "sim/clock.h"
 #include "sim/compiled.h"
 #include "sim/console.h"
-#include "sim/clock.h"
 #include "sim/output.h"
 #include "sim/probe.h"
 #include "sim/shrink.h"
@@ -36,12 +36,13 @@ RunSettings settingsOf(const CheckPlan& plan) {
   return settings;
 }
 
-// A run as the checker makes it: the same seed of the interpreter's
-// math.random (the C library's) for every timeline, as in a fresh process.
+// The steps as the timeline's text, after the app: of --app.
 std::string planText(const CheckPlan& plan, const std::vector<Step>& steps) {
   return plan.prefix + timelineText(steps, plan.keys, plan.contexts);
 }
 
+// A run as the checker makes it: the same seed of the interpreter's
+// math.random (the C library's) for every timeline, as in a fresh process.
 RunResult runSteps(const CheckPlan& plan, const std::vector<Step>& steps, size_t* events = nullptr) {
   const Timeline timeline = parseTimeline(planText(plan, steps), *plan.layout);
   if (events) *events += timeline.events.size();
@@ -141,9 +142,9 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
 
   const std::string timeline = planText(plan, shrinking.steps);
   std::string report = "timeline " + std::to_string(search.failingTimeline) + " of " + std::to_string(plan.runs) +
-                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps)) +
-                       " key events to " + std::to_string(keyEventCount(shrinking.steps)) + " in " +
-                       std::to_string(shrinking.runs) + " runs:\n" + timeline + "\n";
+                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps)) + " key events to " +
+                       std::to_string(keyEventCount(shrinking.steps)) + " in " + std::to_string(shrinking.runs) +
+                       " runs:\n" + timeline + "\n";
   report += "what went wrong (seed " + std::to_string(plan.seed) + "):\n";
   for (const std::string& line : faultLines(shrunk, plan)) report += "  " + line + "\n";
   report += "the script's output for it:\n";
@@ -163,7 +164,8 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
 // A script that cannot be loaded fails every timeline alike: nothing to
 // shrink, and the interpreter's message says what to fix.
 int reportLoadFailure(const CheckPlan& plan, const ScriptProbe& probe) {
-  std::string report = "tolvane-sim: cannot check " + plan.script + ": " + utf8FromUtf16(scriptFailureText(probe.failure)) + "\n";
+  std::string report =
+      "tolvane-sim: cannot check " + plan.script + ": " + utf8FromUtf16(scriptFailureText(probe.failure)) + "\n";
   if (!probe.message.empty()) report += probe.message + "\n";
   std::fputs(report.c_str(), stderr);
   return simFailed;
@@ -196,8 +198,10 @@ bool validApp(const std::string& app) {
 // text when an item of --apps is not PROGRAM:CLASS.
 bool checkApps(const ScriptProbe& probe, const std::string& given, std::vector<std::string>& apps,
                std::string& error) {
+  // A name with a blank in it can be no app: token of a timeline.
   std::vector<std::string> all;
-  for (const NamedApp& app : probe.apps) all.push_back(appWithClass(app));
+  for (const NamedApp& app : probe.apps)
+    if (validApp(appWithClass(app))) all.push_back(appWithClass(app));
   for (size_t begin = 0; !given.empty();) {
     const size_t comma = given.find(',', begin);
     std::string app = given.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);

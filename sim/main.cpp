@@ -5,8 +5,8 @@
 #include <string>
 
 #include "sim/check.h"
-#include "sim/console.h"
 #include "sim/clock.h"
+#include "sim/console.h"
 #include "sim/options.h"
 #include "sim/probe.h"
 #include "sim/run.h"

@@ -17,9 +17,9 @@ struct SimOptions {
   uint32_t tail = 1000;           // how long the run goes on after the last event
   uint64_t tickMicroseconds = 0;  // the system timer's period; 0: every millisecond
   bool luaErrors = false;         // also print the interpreter's message of a failure
-  bool strict = false;
+  bool strict = false;            // what the run left behind or a fault on the way ends it with simLeftBehind
   unsigned allowed = 0;           // --allow: AllowedFault flags (sim/run.h)
-  bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines            // a key left down or an event dropped ends the run with simLeftBehind
+  bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines
   // --check: the script on random timelines.
   bool check = false;
   uint32_t runs = 500;

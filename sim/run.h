@@ -19,7 +19,7 @@
 constexpr int simCompleted = 0;
 constexpr int simFailed = 1;      // one of the three failure texts
 constexpr int simStuck = 3;       // the script kept running without the clock moving
-constexpr int simLeftBehind = 4;  // --strict: a key left down, an event dropped, a lone Alt or Win, a key held idle
+constexpr int simLeftBehind = 4;  // --strict: a key left down, an event dropped, a fault on the way
 
 // The faults that a script may mean, each turned off by its name (--allow).
 enum AllowedFault : unsigned { allowLoneAlt = 1, allowLoneWin = 2, allowHeldKey = 4 };

@@ -33,12 +33,12 @@ struct Punctuation {
 // The characters of the punctuation keys and of the digits with Shift.
 const Punctuation japanesePunctuation[] = {
     {0xBD, '-', '='}, {0xDE, '^', '~'}, {0xDC, '\\', '|'}, {0xC0, '@', '`'}, {0xDB, '[', '{'}, {0xBB, ';', '+'},
-    {0xBA, ':', '*'}, {0xDD, ']', '}'}, {0xBC, ',', '<'}, {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xE2, '\\', '_'},
+    {0xBA, ':', '*'}, {0xDD, ']', '}'}, {0xBC, ',', '<'},  {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xE2, '\\', '_'},
 };
 const char japaneseShiftedDigits[] = {0, '!', '"', '#', '$', '%', '&', '\'', '(', ')'};
 
 const Punctuation usPunctuation[] = {
-    {0xBD, '-', '_'}, {0xBB, '=', '+'}, {0xDB, '[', '{'}, {0xDD, ']', '}'},  {0xDC, '\\', '|'}, {0xBA, ';', ':'},
+    {0xBD, '-', '_'},  {0xBB, '=', '+'}, {0xDB, '[', '{'}, {0xDD, ']', '}'}, {0xDC, '\\', '|'}, {0xBA, ';', ':'},
     {0xDE, '\'', '"'}, {0xC0, '`', '~'}, {0xBC, ',', '<'}, {0xBE, '.', '>'}, {0xBF, '/', '?'},
 };
 const char usShiftedDigits[] = {')', '!', '@', '#', '$', '%', '^', '&', '*', '('};
@@ -76,10 +76,10 @@ std::string keyName(const TypedText& text, uint32_t vk) {
   static const struct {
     const char* name;
     const char* shown;
-  } spelled[] = {{"pageup", "PageUp"},           {"pagedown", "PageDown"},     {"printscreen", "PrintScreen"},
-                 {"scrolllock", "ScrollLock"},   {"numlock", "NumLock"},       {"numenter", "NumEnter"},
-                 {"volumemute", "VolumeMute"},   {"volumedown", "VolumeDown"}, {"volumeup", "VolumeUp"},
-                 {"nexttrack", "NextTrack"},     {"prevtrack", "PrevTrack"},   {"mediastop", "MediaStop"},
+  } spelled[] = {{"pageup", "PageUp"},         {"pagedown", "PageDown"},     {"printscreen", "PrintScreen"},
+                 {"scrolllock", "ScrollLock"}, {"numlock", "NumLock"},       {"numenter", "NumEnter"},
+                 {"volumemute", "VolumeMute"}, {"volumedown", "VolumeDown"}, {"volumeup", "VolumeUp"},
+                 {"nexttrack", "NextTrack"},   {"prevtrack", "PrevTrack"},   {"mediastop", "MediaStop"},
                  {"playpause", "PlayPause"}};
   if (vk == vkSpace) return "<Space>";
   const KeyName* key = findKeyByVk(*text.layout, vk);
@@ -139,7 +139,8 @@ void typeUnit(TypedText& text, uint16_t unit) {
   if (text.highSurrogate) {
     const uint16_t high = text.highSurrogate;
     text.highSurrogate = 0;
-    if (unit >= 0xDC00 && unit < 0xE000) return addCharacter(text, 0x10000 + ((high - 0xD800u) << 10) + (unit - 0xDC00u));
+    if (unit >= 0xDC00 && unit < 0xE000)
+      return addCharacter(text, 0x10000 + ((high - 0xD800u) << 10) + (unit - 0xDC00u));
     addCharacter(text, 0xFFFD);
   }
   if (unit >= 0xD800 && unit < 0xDC00) {

@@ -336,7 +336,8 @@ TEST(CheckShrink, KeepsTheContextsTheFaultNeeds) {
     ++found;
     const Shrinking shrunk = shrinkTimeline(start, keys, fails, 4000);
     const std::string text = timelineText(shrunk.steps, keys, twoApps);
-    EXPECT_TRUE(text == "app:notepad.exe:Notepad ime:on d:a u:a" || text == "ime:on app:notepad.exe:Notepad d:a u:a")
+    EXPECT_TRUE(text == "app:notepad.exe:Notepad ime:on d:a u:a" ||
+                text == "ime:on app:notepad.exe:Notepad d:a u:a")
         << text;
   }
   EXPECT_EQ(found, 3);

@@ -140,7 +140,8 @@ TEST(TimelineParse, ErrorsNameTheTokenAndItsPlace) {
 TEST(TimelineParse, ErrorTextShowsControlBytesEscaped) {
   const Timeline timeline = parseTimeline(std::string("t:1 d:\x01\"", 8));
   ASSERT_FALSE(timeline.ok);
-  EXPECT_EQ("line 1, column 5: \"d:\\x01\\x22\": no key has this name in the jp layout", describeTimelineError(timeline.error));
+  EXPECT_EQ("line 1, column 5: \"d:\\x01\\x22\": no key has this name in the jp layout",
+            describeTimelineError(timeline.error));
 }
 
 TEST(TimelineParse, NulBytesAreNoSeparators) {

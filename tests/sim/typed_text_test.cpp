@@ -66,7 +66,8 @@ const TextCase textCases[] = {
     {"named keys take Shift as S-", japaneseLayout, "+va2 +va0 +v25 -v25 -va0 -va2 +va0 +v09 -v09 -va0",
      "^S-<Left>S-<Tab>"},
     {"space in a chord", japaneseLayout, "+va2 +v20 -v20 -va2", "^<Space>"},
-    {"keys by name", japaneseLayout, taps("0d 1b 2e 21 70 1c f3"), "<Enter><Esc><Delete><PageUp><F1><Henkan><Zenkaku>"},
+    {"keys by name", japaneseLayout, taps("0d 1b 2e 21 70 1c f3"),
+     "<Enter><Esc><Delete><PageUp><F1><Henkan><Zenkaku>"},
     {"a key of no name", japaneseLayout, taps("ff"), "<vk 0xff>"},
     {"the mask key and Shift alone type nothing", japaneseLayout, taps("e8 a0 a3") + " +va4 +ve8 -ve8 -va4", ""},
     {"a lone Alt or Win opens a menu", japaneseLayout, taps("a4") + " +s38 +s38 -s38 +se05b -se05b" + taps("5c"),
@@ -77,7 +78,9 @@ const TextCase textCases[] = {
     {"a release of a key never pressed", japaneseLayout, "-va0 +v41 -v41", "a"},
     {"characters", japaneseLayout, "+u2192 -u2192 +ue9 -ue9", "→é"},
     {"a surrogate pair", japaneseLayout, "+ud83d -ud83d +ude00 -ude00", "😀"},
-    {"unpaired surrogates", japaneseLayout, "+ud83d -ud83d +u41 -u41 +ude00", "\xEF\xBF\xBD" "A\xEF\xBF\xBD"},
+    {"unpaired surrogates", japaneseLayout, "+ud83d -ud83d +u41 -u41 +ude00",
+     "\xEF\xBF\xBD"
+     "A\xEF\xBF\xBD"},
     {"a control character", japaneseLayout, "+ua -ua", "<U+000A>"},
 };
 
