@@ -209,8 +209,9 @@ void expectGuideListsUsKeys(const std::string& path) {
   for (size_t i = 0; i < usLayout().count; ++i) {
     const KeyName& key = usLayout().keys[i];
     const KeyName* japanese = findKeyByName(japaneseLayout(), key.name);
-    if (!japanese || japanese->vkCode != key.vkCode || japanese->scanCode != key.scanCode)
+    if (!japanese || japanese->vkCode != key.vkCode || japanese->scanCode != key.scanCode) {
       EXPECT_TRUE(listed.count(key.name)) << key.name << " is not listed";
+    }
   }
 }
 
