@@ -51,6 +51,7 @@ function timer.cancel() end
 ---@field keys table<string, {sc: integer, vk: integer}> every key name of the layout
 ---@field held table<integer, table> the held-key table: for each held key, what its press was sent as
 ---@field MASK integer the mask key's virtual key, 0xE8
+---@field appsNamed {[1]: string, [2]: string|nil}[] the programs and classes given to tv.app, each once: tolvane-sim --check brings them to the front
 local tv = {}
 
 ---Chooses the layout of the key names, "jp" (Japanese 106/109, the default)

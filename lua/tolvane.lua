@@ -107,18 +107,33 @@ function M.sendMask()
   tolv_sendVkCode(M.MASK, true)
 end
 
+-- The Alt and Win keys, by scan code: a lone release of one opens a menu.
+local altWin = {[0x38] = true, [0xE038] = true, [0xE05B] = true, [0xE05C] = true}
+local usedWith = {}  -- id -> true: an Alt or Win key sent down, and a key pressed on the keyboard since
+
 local function down(id)
   local again, wasLone = sentDown[id], lone[id]
   anyPress()
-  if masked[id] and (not again or wasLone) then lone[id] = true end  -- a repeat keeps it alone
+  if (masked[id] or altWin[id]) and (not again or wasLone) then lone[id] = true end  -- a repeat keeps it alone
+  if not again then usedWith[id] = nil end
   sentDown[id] = true
   sendKey(id, false)
 end
 
+-- A key pressed while Alt or Win is down is pressed with it, even when the
+-- script sends nothing for it (an IME request, say): the mask key tells
+-- the system so, and no menu opens.
 local function up(id)
-  if lone[id] then M.sendMask() end
+  if lone[id] and (masked[id] or usedWith[id]) then M.sendMask() end
+  lone[id], usedWith[id] = nil, nil
   sentDown[id] = nil
   sendKey(id, true)
+end
+
+local function pressedWithAltWin()
+  for id in pairs(sentDown) do
+    if altWin[id] then usedWith[id] = true end
+  end
 end
 
 ---Makes a release of these keys that follows their press with no other key
@@ -479,10 +494,36 @@ local function matches(value, wanted)
   return false
 end
 
+-- The programs and classes given to tv.app, {exe, class} each (class nil
+-- for any), each once: tolvane-sim --check brings them to the front in its
+-- timelines.
+M.appsNamed = {}
+local appsSeen = {}
+
+local function nameApp(exe, class)
+  local key = exe:lower() .. ":" .. (class and class:lower() or "")
+  if appsSeen[key] then return end
+  appsSeen[key] = true
+  M.appsNamed[#M.appsNamed + 1] = {exe, class}
+end
+
+local function listOf(names)
+  if type(names) == "table" then return names end
+  return {names}
+end
+
 ---A condition: the foreground window belongs to this program (its file
 ---name, "notepad.exe", or a list of names) and, when given, has this
 ---window class. Case does not count.
 function M.app(exe, class)
+  for _, e in ipairs(listOf(exe)) do
+    if type(e) == "string" then
+      if class == nil then nameApp(e) end
+      for _, c in ipairs(class ~= nil and listOf(class) or {}) do
+        if type(c) == "string" then nameApp(e, c) end
+      end
+    end
+  end
   return function()
     local e, c = M.foregroundApp()
     return e ~= nil and matches(e, exe) and matches(c, class)
@@ -597,13 +638,33 @@ function M.chord(keys, action, within)
   chords[#chords + 1] = {ids = ids, size = #keys, action = checked(action, 3), within = within or 50}
 end
 
-local dispatchPress
+local dispatchPress, dispatchRelease
+
+-- Releases of other keys while a dual-role key is undecided wait for its
+-- decision, so that the application sees them after what its press becomes:
+-- Alt held, the space bar pressed and Alt released is Alt+Space, not a lone
+-- Alt (the menu bar) and a space.
+local deferred = {}
+
+local function undecided()
+  for _, dual in pairs(duals) do
+    if dual.state == "pending" then return true end
+  end
+  return false
+end
+
+local function replayDeferred()
+  local events = deferred
+  deferred = {}
+  for _, ev in ipairs(events) do dispatchRelease(ev) end
+end
 
 local function resolveHold(id, dual)
   if dual.timer then dual.timer.cancel() end
   dual.state, dual.timer = "hold", nil
   if dual.hold ~= false then restore() end
   held[id] = perform(dual.hold, {id = id, sc = id, time = tolv_getTime()})
+  replayDeferred()
 end
 
 -- A fresh press makes every undecided dual-role key a hold, and takes
@@ -718,15 +779,16 @@ local function dispatchRepeat(ev)
   end
 end
 
-local function dispatchRelease(ev)
-  for _, p in ipairs(pending) do
-    if p.id == ev.id then
-      flushPending()
-      break
-    end
+function dispatchRelease(ev)
+  -- The presses held back for a chord came before this release: they go on
+  -- first, as ordinary presses.
+  if #pending > 0 then flushPending() end
+  local dual = duals[ev.id]
+  if not (dual and dual.state == "pending") and undecided() then
+    deferred[#deferred + 1] = ev
+    return
   end
   physical[ev.id] = nil
-  local dual = duals[ev.id]
   if dual and dual.state then
     local state = dual.state
     if dual.timer then dual.timer.cancel() end
@@ -738,6 +800,7 @@ local function dispatchRelease(ev)
       finish(held[ev.id])
     end
     held[ev.id] = nil
+    replayDeferred()
     return
   end
   local entry = held[ev.id]
@@ -759,13 +822,19 @@ function M.handle(vk, sc, keyUp, time)
   local id = sc ~= 0 and sc or 0x10000 + vk
   local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)}
   if keyUp then return dispatchRelease(ev) end
+  for _, d in ipairs(deferred) do
+    if d.id == id then otherPress(id) end  -- pressed again: its release goes first
+  end
   for _, p in ipairs(pending) do
     if p.id == id then return end  -- a held-back key's repeats are dropped
   end
   if physical[id] or held[id] then
     ev.isRepeat = true
     dispatchRepeat(ev)
-  elseif not chordPress(ev) then
+    return
+  end
+  pressedWithAltWin()
+  if not chordPress(ev) then
     dispatchPress(ev)
   end
 end

@@ -1,15 +1,19 @@
 #include "sim/check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "sim/arena.h"
+#include "sim/clock.h"
 #include "sim/compiled.h"
 #include "sim/console.h"
 #include "sim/output.h"
+#include "sim/probe.h"
 #include "sim/shrink.h"
 #include "sim/timeline.h"
+#include "sim/typed_text.h"
 
 namespace {
 
@@ -32,10 +36,15 @@ RunSettings settingsOf(const CheckPlan& plan) {
   return settings;
 }
 
+// The steps as the timeline's text, after the app: of --app.
+std::string planText(const CheckPlan& plan, const std::vector<Step>& steps) {
+  return plan.prefix + timelineText(steps, plan.keys, plan.contexts);
+}
+
 // A run as the checker makes it: the same seed of the interpreter's
 // math.random (the C library's) for every timeline, as in a fresh process.
 RunResult runSteps(const CheckPlan& plan, const std::vector<Step>& steps, size_t* events = nullptr) {
-  const Timeline timeline = parseTimeline(timelineText(steps, plan.keys));
+  const Timeline timeline = parseTimeline(planText(plan, steps), *plan.layout);
   if (events) *events += timeline.events.size();
   std::srand(1);
   return runTimeline(settingsOf(plan), timeline);
@@ -63,7 +72,8 @@ std::vector<std::string> faultLines(const RunResult& result, const CheckPlan& pl
       break;
   }
   for (const std::string& line : leftBehindLines(result)) lines.push_back(line);
-  if (faultOf(result) == Fault::notTaken)
+  for (const std::string& line : sentFaultLines(result, plan.allowed)) lines.push_back(line);
+  if (faultOf(result, plan.allowed) == Fault::notTaken)
     lines.push_back(std::to_string(result.notTaken) + " event(s) never taken: still waiting " +
                     std::to_string(plan.tail) + " ms after the last event");
   return lines;
@@ -87,11 +97,16 @@ std::string tickArgument(uint64_t microseconds) {
 // The simulator's command that shows the same fault again.
 std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& timeline) {
   std::string command = "tolvane-sim";
-  if (fault == Fault::dropped || fault == Fault::leftDown) command += " --strict";
+  if (fault == Fault::dropped || fault == Fault::leftDown || fault == Fault::heldKey || fault == Fault::loneAlt ||
+      fault == Fault::loneWin)
+    command += " --strict";
+  for (const char* name : {"lone-alt", "lone-win", "held-key"})
+    if (plan.allowed & allowedFaultNamed(name)) command += std::string(" --allow ") + name;
   if (fault == Fault::failure) command += " --lua-errors";
   if (plan.start) command += " --start " + std::to_string(plan.start);
   if (plan.tail != 1000) command += " --tail " + std::to_string(plan.tail);
   if (plan.tickMicroseconds) command += " --tick " + tickArgument(plan.tickMicroseconds);
+  if (plan.layoutGiven) command += std::string(" --layout ") + plan.layout->name;
   return command + " " + quotedArgument(plan.script) + " \"" + timeline + "\"";
 }
 
@@ -108,7 +123,7 @@ bool readFile(const std::string& name, std::string& text) {
 
 // The failing timeline shrunk, reported, and run once more with its output shown.
 int reportFault(const CheckPlan& plan, const CheckSearch& search) {
-  const Fault fault = faultOf(search.result);
+  const Fault fault = faultOf(search.result, plan.allowed);
   Shrinking shrinking;
   RunResult shrunk = search.result;
   silenceStandardStreams(true);
@@ -117,7 +132,7 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
       search.steps, plan.keys,
       [&](const std::vector<Step>& steps) {
         RunResult result = runSteps(plan, steps);
-        if (faultOf(result) != fault) return false;
+        if (faultOf(result, plan.allowed) != fault) return false;
         shrunk = std::move(result);
         return true;
       },
@@ -125,20 +140,93 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
   showOutputLines(true);
   silenceStandardStreams(false);
 
-  const std::string timeline = timelineText(shrinking.steps, plan.keys);
+  const std::string timeline = planText(plan, shrinking.steps);
   std::string report = "timeline " + std::to_string(search.failingTimeline) + " of " + std::to_string(plan.runs) +
-                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps, plan.keys)) +
-                       " key events to " + std::to_string(keyEventCount(shrinking.steps, plan.keys)) + " in " +
-                       std::to_string(shrinking.runs) + " runs:\n" + timeline + "\n";
+                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps)) + " key events to " +
+                       std::to_string(keyEventCount(shrinking.steps)) + " in " + std::to_string(shrinking.runs) +
+                       " runs:\n" + timeline + "\n";
   report += "what went wrong (seed " + std::to_string(plan.seed) + "):\n";
   for (const std::string& line : faultLines(shrunk, plan)) report += "  " + line + "\n";
   report += "the script's output for it:\n";
   std::fputs(report.c_str(), stdout);
   std::fflush(stdout);
+  TypedText typed = startTypedText(*plan.layout);
+  recordTypedText(&typed);
   runSteps(plan, shrinking.steps);
+  recordTypedText(nullptr);
   std::fflush(stdout);
+  const std::string text = typedString(typed);
+  std::fputs(("what it types: " + (text.empty() ? std::string("(nothing)") : text) + "\n").c_str(), stdout);
   std::fputs(("to see it again: " + commandFor(plan, fault, timeline) + "\n").c_str(), stdout);
   return simCheckFailed;
+}
+
+// A script that cannot be loaded fails every timeline alike: nothing to
+// shrink, and the interpreter's message says what to fix.
+int reportLoadFailure(const CheckPlan& plan, const ScriptProbe& probe) {
+  std::string report =
+      "tolvane-sim: cannot check " + plan.script + ": " + utf8FromUtf16(scriptFailureText(probe.failure)) + "\n";
+  if (!probe.message.empty()) report += probe.message + "\n";
+  std::fputs(report.c_str(), stderr);
+  return simFailed;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// A program that tv.app names without a class gets the class that its file
+// name suggests: notepad.exe, Notepad.
+std::string appWithClass(const NamedApp& app) {
+  if (!app.windowClass.empty()) return app.program + ":" + app.windowClass;
+  std::string stem = app.program.substr(0, app.program.find('.'));
+  if (stem.empty()) stem = "Window";
+  if (stem[0] >= 'a' && stem[0] <= 'z') stem[0] = static_cast<char>(stem[0] - 'a' + 'A');
+  return app.program + ":" + stem;
+}
+
+bool validApp(const std::string& app) {
+  const Timeline token = parseTimeline("app:" + app);
+  return !app.empty() && token.ok && token.events.size() == 1 && !token.events[0].program.empty() &&
+         app.find_first_of("# \t\r\n\v\f") == std::string::npos;
+}
+
+// The programs of the timelines: those of tv.app, those of --apps, and one
+// that neither names; each once, whatever its case. False with the error's
+// text when an item of --apps is not PROGRAM:CLASS.
+bool checkApps(const ScriptProbe& probe, const std::string& given, std::vector<std::string>& apps,
+               std::string& error) {
+  // A name with a blank in it can be no app: token of a timeline.
+  std::vector<std::string> all;
+  for (const NamedApp& app : probe.apps)
+    if (validApp(appWithClass(app))) all.push_back(appWithClass(app));
+  for (size_t begin = 0; !given.empty();) {
+    const size_t comma = given.find(',', begin);
+    std::string app = given.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+    app.erase(0, app.find_first_not_of(" \t"));
+    app.erase(app.find_last_not_of(" \t") + 1);
+    if (!validApp(app)) {
+      error = "--apps: \"" + app + "\" is not PROGRAM:CLASS (notepad.exe:Notepad)";
+      return false;
+    }
+    all.push_back(app);
+    if (comma == std::string::npos) break;
+    begin = comma + 1;
+  }
+  std::vector<std::string> programs;
+  for (const std::string& app : all) {
+    bool known = false;
+    for (const std::string& a : apps) known = known || lowered(a) == lowered(app);
+    if (!known) apps.push_back(app);
+    programs.push_back(lowered(app.substr(0, app.find(':'))));
+  }
+  std::string other = "other.exe";
+  for (int n = 2; std::find(programs.begin(), programs.end(), other) != programs.end(); ++n)
+    other = "other" + std::to_string(n) + ".exe";
+  apps.push_back(other + ":Other");
+  return true;
 }
 
 uint64_t randomSeed() {
@@ -156,7 +244,7 @@ bool loadCheckScript(const std::string& fileName, CheckPlan& plan) {
   return true;
 }
 
-Fault faultOf(const RunResult& result) {
+Fault faultOf(const RunResult& result, unsigned allowed) {
   switch (result.end) {
     case RunEnd::failed:
       return Fault::failure;
@@ -171,6 +259,11 @@ Fault faultOf(const RunResult& result) {
   }
   if (!result.dropped.empty()) return Fault::dropped;
   if (!result.leftDown.empty()) return Fault::leftDown;
+  if (!result.heldWhileIdle.empty() && !(allowed & allowHeldKey)) return Fault::heldKey;
+  for (const LoneTap& tap : result.loneTaps) {
+    if (tap.kind == LoneKind::alt && !(allowed & allowLoneAlt)) return Fault::loneAlt;
+    if (tap.kind == LoneKind::win && !(allowed & allowLoneWin)) return Fault::loneWin;
+  }
   if (result.notTaken) return Fault::notTaken;
   return Fault::none;
 }
@@ -178,7 +271,7 @@ Fault faultOf(const RunResult& result) {
 std::vector<Step> planTimeline(const CheckPlan& plan, size_t index) {
   RandomState random = seededRandom(plan.seed, index);
   const size_t events = plan.eventsPerTimeline ? plan.eventsPerTimeline : randomBetween(random, 2, 80);
-  return generateTimeline(random, plan.keys, events);
+  return generateTimeline(random, plan.keys, events, plan.contexts);
 }
 
 CheckSearch searchForFault(const CheckPlan& plan) {
@@ -189,7 +282,7 @@ CheckSearch searchForFault(const CheckPlan& plan) {
     std::vector<Step> steps = planTimeline(plan, i);
     RunResult result = runSteps(plan, steps, &search.events);
     ++search.timelines;
-    if (faultOf(result) != Fault::none) {
+    if (faultOf(result, plan.allowed) != Fault::none) {
       search.found = true;
       search.failingTimeline = i + 1;
       search.steps = std::move(steps);
@@ -202,22 +295,48 @@ CheckSearch searchForFault(const CheckPlan& plan) {
   return search;
 }
 
-int runCheck(const SimOptions& options) {
-  CheckPlan plan;
+int planCheck(const SimOptions& options, CheckPlan& plan) {
   if (!loadCheckScript(options.script, plan)) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
     return usageError;
   }
+  const ScriptProbe probe = probeScript(plan.script.c_str(), &plan.text);
+  if (probe.failure == ScriptFailure::load) return reportLoadFailure(plan, probe);
+  plan.layout = &layoutOfRun(options.layout, probe);
+  plan.layoutGiven = !options.layout.empty();
+  setVirtualKeyboard(*plan.layout);
   std::string error;
-  if (!checkKeysFromNames(options.keys, plan.keys, error)) {
+  if (!checkKeysFromNames(options.keys, *plan.layout, plan.keys, error)) {
     std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
     return usageError;
   }
-  plan.seed = options.seedGiven ? options.seed : randomSeed();
+  std::vector<std::string> apps;
+  if (!checkApps(probe, options.apps, apps, error)) {
+    std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
+    return usageError;
+  }
+  if (!options.app.empty()) {
+    if (!validApp(options.app)) {
+      std::fprintf(stderr, "tolvane-sim: --app: \"%s\" is not PROGRAM:CLASS (notepad.exe:Notepad)\n",
+                   options.app.c_str());
+      return usageError;
+    }
+    apps.clear();
+    plan.prefix = "app:" + options.app + " ";
+  }
+  plan.contexts = checkContexts(apps);
+  plan.allowed = options.allowed;
   plan.runs = options.runs;
   plan.start = options.start;
   plan.tail = options.tail;
   plan.tickMicroseconds = options.tickMicroseconds;
+  return simCompleted;
+}
+
+int runCheck(const SimOptions& options) {
+  CheckPlan plan;
+  if (const int status = planCheck(options, plan); status != simCompleted) return status;
+  plan.seed = options.seedGiven ? options.seed : randomSeed();
   std::fputs(("checking " + plan.script + " on " + std::to_string(plan.runs) + " timelines, seed " +
               std::to_string(plan.seed) + "\n")
                  .c_str(),

@@ -2,19 +2,35 @@
 
 #include <string_view>
 
+#include "sim/run.h"
+
 const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
-                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]\n"
+                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES]\n"
+                        "                   [--apps APPS] [--app APP] [--allow FAULT] [--tick MS]\n"
                         "options:\n"
                         "  --start MS     the clock's first reading (0 to 4294967295, default 0)\n"
                         "  --tail MS      how long the run goes on after the last event (default 1000)\n"
                         "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
                         "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
+                        "  --layout NAME  the keyboard's layout, jp (Japanese 106/109) or us (US 101/104):\n"
+                        "                 the key names of the timeline and of the output, and the\n"
+                        "                 characters of --text (default: what the script gives\n"
+                        "                 tv.layout, else jp)\n"
                         "  --lua-errors   after a failure text, also print the interpreter's message\n"
-                        "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
-                        "                 event (both are reported on standard error in any case)\n"
+                        "  --text         print what a user would see typed in a text field, on one line,\n"
+                        "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
+                        "                 <Enter> a key by name, <ime on> the script's IME request\n"
+                        "  --strict       exit code 4 when a key is left down, the ring dropped an event,\n"
+                        "                 the script sent a lone Alt or Win tap (which opens the menu\n"
+                        "                 bar or the Start menu) that no lone tap of the keyboard asked\n"
+                        "                 for, or it held a key through a second with no key down (all\n"
+                        "                 are reported on standard error in any case)\n"
+                        "  --allow FAULT  a fault that the script means: lone-alt, lone-win or held-key\n"
+                        "                 (each is neither reported nor a failure; may be repeated)\n"
                         "  -h, --help     print this text\n"
-                        "the check, --check SCRIPT: the script on random timelines, each in a fresh state;\n"
+                        "the check, --check SCRIPT: the script on random timelines, each in a fresh state,\n"
+                        "with programs coming to the front and the IME changing among the keys;\n"
                         "a failure is shrunk to the shortest timeline that shows it (exit code 5)\n"
                         "  --runs N       how many timelines (default 500)\n"
                         "  --seed S       where the timelines begin, 0 to 18446744073709551615 (default:\n"
@@ -22,7 +38,11 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --keys NAMES   the keys to press, timeline names separated by commas\n"
                         "                 (default: letters, digits, space, enter, backspace, the\n"
                         "                 modifiers, capslock and the Japanese keys)\n"
-                        "  --start, --tail and --tick as above\n";
+                        "  --apps APPS    programs that the timelines bring to the front, PROGRAM:CLASS\n"
+                        "                 separated by commas (notepad.exe:Notepad), beside those the\n"
+                        "                 script names in tv.app and one it does not name\n"
+                        "  --app APP      PROGRAM:CLASS in front for the whole check\n"
+                        "  --start, --tail, --tick, --layout and --allow as above\n";
 
 const char simUsageHint[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
@@ -96,7 +116,8 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
-                            arg == "--runs" || arg == "--seed" || arg == "--keys";
+                            arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout" ||
+                            arg == "--apps" || arg == "--app" || arg == "--allow";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
@@ -145,10 +166,29 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       if (options.keys.empty())
         return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
       checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--apps" || arg == "--app") {
+      ++i;
+      (arg == "--apps" ? options.apps : options.app) = argv[i];
+      if (!*argv[i]) return failure(quoted(i, argv[i]) + ": " + std::string(arg) + " takes PROGRAM:CLASS");
+      checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--allow") {
+      ++i;
+      const std::string name = argv[i];
+      const unsigned flag = allowedFaultNamed(name);
+      if (!flag) return failure(quoted(i, argv[i]) + ": --allow takes lone-alt, lone-win or held-key");
+      options.allowed |= flag;
+    } else if (arg == "--layout") {
+      ++i;
+      options.layout = argv[i];
+      if (options.layout != "jp" && options.layout != "us")
+        return failure(quoted(i, argv[i]) + ": --layout takes jp or us");
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--strict") {
       options.strict = true;
+      runOnly = runOnly ? runOnly : i;
+    } else if (arg == "--text") {
+      options.text = true;
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--lua-errors") {
       options.luaErrors = true;

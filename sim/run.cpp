@@ -14,6 +14,7 @@ extern "C" {
 
 #include "sim/clock.h"
 #include "sim/output.h"
+#include "sim/typed_text.h"
 #include "synthesis/held_keys.h"
 
 namespace {
@@ -71,6 +72,8 @@ int idleCalls = 0;         // calls in a row that neither let time pass nor took
 bool spun = false;
 uint32_t spunAt = 0;
 uint32_t idleSince = 0;
+lua_State* runState = nullptr;
+void (*afterChunk)(lua_State* L) = nullptr;
 
 // A script that never returns from its chunk or from main (a loop of its
 // own) ends at its first sleep that begins more than tail past the end, or
@@ -95,6 +98,10 @@ bool spinning() {
 // the end; a call that left the clock standing took the timer on by 1 ms, as
 // a main that never sleeps is called again and again while time passes.
 bool beforeMain() {
+  if (afterChunk) {
+    afterChunk(runState);
+    return false;
+  }
   if (mainCalled) {
     if (checkingRun && spinning()) {
       spun = true;
@@ -161,10 +168,12 @@ std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::strin
 void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
   forgetRingPushes();
+  forgetSentKeys();
   runEnd = timeline.end + settings.tail;
   runTail = settings.tail;
   mainCalled = false;
   checkingRun = settings.checking;
+  afterChunk = settings.afterChunk;
   idleCalls = 0;
   spun = false;
   elapsedAtLastHook = 0;
@@ -191,6 +200,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   startRun(settings, timeline);
   RunResult result;
   lua_State* L = newScriptState();  // in the command's run never closed, as in the program
+  runState = L;
   if (L) {
     addLibraryFolders(L);
     interceptExit(L);
@@ -219,6 +229,8 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   result.leftDown = heldKeyReleases();
   result.dropped = droppedEvents();
   result.notTaken = eventsNotTaken();
+  result.loneTaps = unansweredLoneTaps();
+  result.heldWhileIdle = keysHeldWhileIdle();
   if (settings.checking && L) closeState(L);
   return result;
 }
@@ -230,6 +242,37 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
   for (const DroppedEvent& event : result.dropped)
     lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
                     keyEventToken(event.vkCode, event.scanCode, event.keyUp));
+  return lines;
+}
+
+unsigned allowedFaultNamed(const std::string& name) {
+  if (name == "lone-alt") return allowLoneAlt;
+  if (name == "lone-win") return allowLoneWin;
+  if (name == "held-key") return allowHeldKey;
+  return 0;
+}
+
+// A key held through an idle second and never released is told once, as
+// left down at the end.
+bool leftDownAtTheEnd(const RunResult& result, const KeyInput& release) {
+  for (const KeyInput& left : result.leftDown)
+    if (left.wVk == release.wVk && left.wScan == release.wScan && left.dwFlags == release.dwFlags) return true;
+  return false;
+}
+
+std::vector<std::string> sentFaultLines(const RunResult& result, unsigned allowed) {
+  std::vector<std::string> lines;
+  if (!(allowed & allowHeldKey))
+    for (const HeldKey& key : result.heldWhileIdle)
+      if (!leftDownAtTheEnd(result, key.release))
+        lines.push_back("held with no key down for 1 s, at " + std::to_string(key.time) + ": " +
+                        keyInputName(key.release));
+  for (const LoneTap& tap : result.loneTaps) {
+    if (allowed & (tap.kind == LoneKind::alt ? allowLoneAlt : allowLoneWin)) continue;
+    lines.push_back(std::string("lone ") + loneKindName(tap.kind) + " sent at " + std::to_string(tap.time) + ": " +
+                    keyInputName(tap.release) +
+                    (tap.kind == LoneKind::alt ? " (it opens the menu bar)" : " (it opens the Start menu)"));
+  }
   return lines;
 }
 
@@ -245,7 +288,17 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   settings.start = options.start;
   settings.tail = options.tail;
   settings.tickMicroseconds = options.tickMicroseconds;
+  TypedText typed = startTypedText(virtualKeyboard());
+  if (options.text) {
+    showOutputLines(false);
+    recordTypedText(&typed);
+  }
   const RunResult result = runTimeline(settings, timeline);
+  if (options.text) {
+    recordTypedText(nullptr);
+    showOutputLines(true);
+    std::fputs((typedString(typed) + "\n").c_str(), stdout);
+  }
   std::fflush(stdout);
   int status = simCompleted;
   switch (result.end) {
@@ -265,7 +318,8 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
     case RunEnd::spun:
       break;
   }
-  const std::vector<std::string> lines = leftBehindLines(result);
+  std::vector<std::string> lines = leftBehindLines(result);
+  for (const std::string& line : sentFaultLines(result, options.allowed)) lines.push_back(line);
   for (const std::string& line : lines) std::fprintf(stderr, "tolvane-sim: %s\n", line.c_str());
   if (options.strict && status == simCompleted && !lines.empty()) status = simLeftBehind;
   return status;

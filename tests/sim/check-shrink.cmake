@@ -4,7 +4,7 @@
 # when given), the same report from a second check with the same seed, and
 # the shrunk timeline, run again with --strict, failing in the same way:
 # exit code STRICT_EXIT, each thing that went wrong on standard error, the
-# same output.
+# same output; and what the report says it types, as --text prints it.
 # cmake -DSIM=... -DEMULATOR=... -DROOT=... -DSCRIPT=... -DSEED=... -DLEAST=...
 #       -DMOST=... -DFAULT=... -DSTRICT_EXIT=... [-DTIMELINE=...] -P check-shrink.cmake
 
@@ -27,6 +27,7 @@ set(timeline "")
 set(events "")
 set(wrong "")
 set(output "")
+set(typed "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^timeline [0-9]+ of [0-9]+ fails; shrunk from [0-9]+ key events to ([0-9]+) in [0-9]+ runs:$")
     set(events "${CMAKE_MATCH_1}")
@@ -38,6 +39,9 @@ foreach(line IN LISTS lines)
     set(part wrong)
   elseif(line STREQUAL "the script's output for it:")
     set(part output)
+  elseif(line MATCHES "^what it types: (.*)$")
+    set(typed "${CMAKE_MATCH_1}")
+    set(part "")
   elseif(line MATCHES "^to see it again: ")
     set(part "")
   elseif(part STREQUAL "wrong" AND line MATCHES "^  (.*)$")
@@ -83,7 +87,7 @@ endif()
 foreach(line IN LISTS wrong)
   if(line MATCHES "^the script failed: (.*)$")
     set(expected "${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^(left down at the end|dropped from the full ring): ")
+  elseif(line MATCHES "^(left down at the end|dropped from the full ring|held with no key down for 1 s, at [0-9]+|lone (Alt|Win) sent at [0-9]+): ")
     set(expected "tolvane-sim: ${line}")
   else()
     set(expected "${line}")
@@ -93,6 +97,17 @@ foreach(line IN LISTS wrong)
     string(APPEND faults "--strict: \"${expected}\" is not on standard error:\n${err}\n")
   endif()
 endforeach()
+
+# What the report says it types is what --text prints for the timeline.
+execute_process(COMMAND ${EMULATOR} "${SIM}" --text "${SCRIPT}" "${timeline}"
+  WORKING_DIRECTORY "${ROOT}" OUTPUT_VARIABLE text ERROR_QUIET)
+string(REGEX REPLACE "\n$" "" text "${text}")
+if(text STREQUAL "")
+  set(text "(nothing)")
+endif()
+if(NOT text STREQUAL typed)
+  string(APPEND faults "what it types: \"${typed}\", but --text prints \"${text}\"\n")
+endif()
 
 if(faults)
   message(NOTICE "${SCRIPT} --seed ${SEED}:\n${report}\n${faults}")
