@@ -18,6 +18,7 @@ struct KeyInput {
 uint32_t platformTime();                         // timeGetTime: ms, wraps at 2^32
 void platformSleep(uint32_t milliseconds);       // Sleep
 void platformShowFailure(const char16_t* text);  // message box captioned "Tolvane", OK only
+[[noreturn]] void platformEndProcess(int code);  // ExitProcess: the process ends with code
 // SendInput of one keyboard INPUT, extraInfo in its dwExtraInfo; returns
 // after the system has run the low-level hooks for it, false when the system
 // refused it (on the secure desktop, say).
@@ -50,6 +51,11 @@ struct ForegroundNames {
 void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId));
 // The names of a window of the process; false when either cannot be known.
 bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& names);
+
+// WTSRegisterSessionNotification for the window, for this session; false
+// when the system refused it (at logon, before its session services run).
+bool platformWatchSessionChanges(uintptr_t window);
+void platformUnwatchSessionChanges(uintptr_t window);
 
 // WM_IME_CONTROL to the foreground window's IME window; false, answer
 // untouched, when no IME window answers.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <imm.h>
+#include <wtsapi32.h>
 
 #include "platform/platform.h"
 
@@ -13,6 +14,8 @@ void platformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
 void platformShowFailure(const char16_t* text) {
   MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text), L"Tolvane", MB_OK);
 }
+
+void platformEndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 bool platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   INPUT input = {};
@@ -114,4 +117,12 @@ bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& 
   names.programLength = utf8Into(file, static_cast<int>(path + pathLength - file), names.program);
   names.classLength = utf8Into(className, classLength, names.windowClass);
   return names.programLength > 0 && names.classLength > 0;
+}
+
+bool platformWatchSessionChanges(uintptr_t window) {
+  return WTSRegisterSessionNotification(reinterpret_cast<HWND>(window), NOTIFY_FOR_THIS_SESSION);
+}
+
+void platformUnwatchSessionChanges(uintptr_t window) {
+  WTSUnRegisterSessionNotification(reinterpret_cast<HWND>(window));
 }
