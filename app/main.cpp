@@ -16,7 +16,6 @@
 #include "script/script_thread.h"
 
 HINSTANCE appInstance = NULL;
-int programExitCode = 0;
 
 // mainWindow for the script thread, once it exists: the thread starts first.
 static std::atomic<HWND> windowForScript{NULL};

@@ -11,6 +11,7 @@
 #include "script/failure_texts.h"
 
 HWND mainWindow = NULL;
+int programExitCode = 0;
 
 
 // Sent by the shell to every top-level window when it has (re)started, with
