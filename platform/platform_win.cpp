@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <imm.h>
-#include <wtsapi32.h>
 
 #include "platform/platform.h"
 
@@ -117,12 +116,4 @@ bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& 
   names.programLength = utf8Into(file, static_cast<int>(path + pathLength - file), names.program);
   names.classLength = utf8Into(className, classLength, names.windowClass);
   return names.programLength > 0 && names.classLength > 0;
-}
-
-bool platformWatchSessionChanges(uintptr_t window) {
-  return WTSRegisterSessionNotification(reinterpret_cast<HWND>(window), NOTIFY_FOR_THIS_SESSION);
-}
-
-void platformUnwatchSessionChanges(uintptr_t window) {
-  WTSUnRegisterSessionNotification(reinterpret_cast<HWND>(window));
 }
