@@ -30,7 +30,8 @@ void startSessionWatch() {
 }
 
 void retrySessionWatch() {
-  if (platformWatchSessionChanges(reinterpret_cast<uintptr_t>(mainWindow))) KillTimer(mainWindow, SESSION_RETRY_TIMER);
+  if (platformWatchSessionChanges(reinterpret_cast<uintptr_t>(mainWindow)))
+    KillTimer(mainWindow, SESSION_RETRY_TIMER);
 }
 
 void stopSessionWatch() {

@@ -31,15 +31,18 @@ static void exitProgramForScript(int code) {
   postFromScriptThread(SCRIPT_EXIT_MESSAGE, static_cast<WPARAM>(static_cast<UINT>(code)));
 }
 
-static void scriptThreadCrashed(uint32_t exceptionCode) { postFromScriptThread(SCRIPT_CRASH_MESSAGE, exceptionCode); }
+static void scriptThreadCrashed(uint32_t exceptionCode) {
+  postFromScriptThread(SCRIPT_CRASH_MESSAGE, exceptionCode);
+}
 
 static const ScriptThreadEnds scriptThreadEnds = {exitProgramForScript, scriptThreadCrashed};
 
 // Without the script thread every key would be withheld with nothing to send
 // it on. The thread is never waited for, so its handle is not kept.
 static void startScriptThread() {
-  HANDLE thread = CreateThread(NULL, scriptThreadStackSize, scriptThread, const_cast<ScriptThreadEnds*>(&scriptThreadEnds),
-                               STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+  HANDLE thread =
+      CreateThread(NULL, scriptThreadStackSize, scriptThread, const_cast<ScriptThreadEnds*>(&scriptThreadEnds),
+                   STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
   if (!thread) throw scriptThreadFailureText;
   CloseHandle(thread);
 }

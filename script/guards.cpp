@@ -51,9 +51,8 @@ static bool plainFind(lua_State* L, const char* pattern, size_t length) {
 // Upvalue 1 is the library's function, upvalue 2 whether it is find.
 static int guardedMatch(lua_State* L) {
   size_t length = 0;
-  const char* pattern = lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER
-                            ? lua_tolstring(L, 2, &length)
-                            : nullptr;
+  const char* pattern =
+      lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER ? lua_tolstring(L, 2, &length) : nullptr;
   const bool find = lua_toboolean(L, lua_upvalueindex(2));
   if (pattern && !(find && plainFind(L, pattern, length)) && patternItems(pattern, length) > patternItemLimit)
     return luaL_error(L, "pattern too complex: more than %d items", static_cast<int>(patternItemLimit));

@@ -226,8 +226,9 @@ TEST_F(HostTest, WhatWouldCrashFailsInTheBox) {
       {"nested pcalls", "local function f() assert(pcall(f)) end f() error('x')"},
       {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()"},
       {"coroutines resuming coroutines", "local function f() return coroutine.wrap(f)() end f()"},
-      {"__index calling itself", "local t = setmetatable({}, {}) getmetatable(t).__index = function(t, k) return t[k] end "
-                                 "local x = t.x"},
+      {"__index calling itself",
+       "local t = setmetatable({}, {}) getmetatable(t).__index = function(t, k) return t[k] end "
+       "local x = t.x"},
       {"tostring through __tostring", "local t = setmetatable({}, {}) getmetatable(t).__tostring = function(t) "
                                       "return tostring(t) end tostring(t)"},
       {"a chunk nested too deep", "assert(loadstring(('('):rep(100000) .. '1' .. (')'):rep(100000)))"},

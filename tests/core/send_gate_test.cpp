@@ -51,10 +51,9 @@ class SendGate : public ScriptTest {
 // with the answers of no IME window; once open, they go out again.
 TEST_F(SendGate, ClosedSendsAndAsksNothing) {
   doubleImeAnswer = 1;
-  const char* script =
-      "tolv_sendVkCode(0x41) tolv_sendScanCode(0x1E, true) tolv_sendUnicodeCharacter(0x3042) "
-      "tolv_enableIme() tolv_disableIme() tolv_setImeConversionMode(9) "
-      "return tolv_isImeEnabled(), tolv_getImeConversionMode()";
+  const char* script = "tolv_sendVkCode(0x41) tolv_sendScanCode(0x1E, true) tolv_sendUnicodeCharacter(0x3042) "
+                       "tolv_enableIme() tolv_disableIme() tolv_setImeConversionMode(9) "
+                       "return tolv_isImeEnabled(), tolv_getImeConversionMode()";
   closeScriptSends();
   EXPECT_EQ("false nil", run(script));
   EXPECT_TRUE(doubleSentKeys.empty());

@@ -26,7 +26,7 @@ bool platformWatchSessionChanges(uintptr_t window) {
   const bool refused = refusalsLeft > 0;
   if (refused) --refusalsLeft;
   requests.push_back(reinterpret_cast<HWND>(window) == mainWindow ? (refused ? "refused" : "registered")
-                                                                   : "another window");
+                                                                  : "another window");
   return !refused;
 }
 
