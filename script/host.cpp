@@ -29,8 +29,17 @@ const char16_t* scriptFailureText(ScriptFailure failure) {
 // program ends instead, as os.exit ends it.
 static int panicExit(lua_State*) { throw ScriptExit{{}, 1}; }
 
-// The code as the library's os.exit reads it.
-static int exitFromScript(lua_State* L) { throw ScriptExit{{}, static_cast<int>(luaL_optinteger(L, 1, 0))}; }
+// Whatever the argument, the program ends: a number (or a string that reads
+// as one) is the code; none, nil and true are 0, as in later Lua; false and
+// any other value 1.
+static int exitCodeOf(lua_State* L) {
+  if (lua_isnumber(L, 1)) return static_cast<int>(lua_tointeger(L, 1));
+  if (lua_isnoneornil(L, 1)) return 0;
+  if (lua_isboolean(L, 1)) return lua_toboolean(L, 1) ? 0 : 1;
+  return 1;
+}
+
+static int exitFromScript(lua_State* L) { throw ScriptExit{{}, exitCodeOf(L)}; }
 
 static void replaceExit(lua_State* L) {
   lua_getglobal(L, "os");
