@@ -27,7 +27,7 @@ const char16_t* scriptFailureText(ScriptFailure failure) {
 
 // The library would end the process on the spot, on the script thread; the
 // program ends instead, as os.exit ends it.
-static int panicExit(lua_State*) { throw ScriptExit{{}, 1}; }
+static int panicExit(lua_State*) { throw ScriptExit{{}, 1, true}; }
 
 // Whatever the argument, the program ends: a number (or a string that reads
 // as one) is the code; none, nil and true are 0, as in later Lua; false and

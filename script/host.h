@@ -32,6 +32,7 @@ struct ScriptInterrupt {};
 // script thread, through the script's own pcall, to the host's caller.
 struct ScriptExit : ScriptInterrupt {
   int code;
+  bool panic = false;  // the error, not os.exit
 };
 
 // A fresh interpreter with the standard libraries and the script functions,

@@ -189,6 +189,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   } catch (const ScriptExit& exit) {  // os.exit or a panic: the run ends, not the process
     result.end = RunEnd::exited;
     result.exitCode = exit.code;
+    result.panicked = exit.panic;
   } catch (const ScriptInterrupt&) {  // the run is over: a sleep past the cut-off
   }
   if (result.end == RunEnd::failed) {
