@@ -54,10 +54,14 @@ lua_State* newScriptState() {
   lua_State* L = luaL_newstate();
   if (!L) return nullptr;
   lua_atpanic(L, panicExit);
-  luaL_openlibs(L);
-  replaceExit(L);
-  guardPatternFunctions(L);
-  registerScriptFunctions(L);
+  try {  // outside any protected call: no memory for these reaches the panic
+    luaL_openlibs(L);
+    replaceExit(L);
+    guardPatternFunctions(L);
+    registerScriptFunctions(L);
+  } catch (const ScriptExit&) {
+    return nullptr;  // the state is left as it is
+  }
   return L;
 }
 
