@@ -7,5 +7,6 @@
 
 extern HINSTANCE appInstance;  // set by WinMain before anything else runs
 extern HWND mainWindow;        // the hidden window that owns the tray icon
+extern int programExitCode;    // 0 unless the script ended the program with another
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "app/app.h"
 #include "app/conversion.h"
 #include "app/texts.h"
@@ -15,11 +17,32 @@
 
 HINSTANCE appInstance = NULL;
 
+// mainWindow for the script thread, once it exists: the thread starts first.
+static std::atomic<HWND> windowForScript{NULL};
+
+// On the script thread, which may get here before the window exists.
+static void postFromScriptThread(UINT message, WPARAM wParam) {
+  HWND window;
+  while (!(window = windowForScript.load())) Sleep(10);
+  PostMessageW(window, message, wParam, 0);
+}
+
+static void exitProgramForScript(int code) {
+  postFromScriptThread(SCRIPT_EXIT_MESSAGE, static_cast<WPARAM>(static_cast<UINT>(code)));
+}
+
+static void scriptThreadCrashed(uint32_t exceptionCode) {
+  postFromScriptThread(SCRIPT_CRASH_MESSAGE, exceptionCode);
+}
+
+static const ScriptThreadEnds scriptThreadEnds = {exitProgramForScript, scriptThreadCrashed};
 
 // Without the script thread every key would be withheld with nothing to send
 // it on. The thread is never waited for, so its handle is not kept.
 static void startScriptThread() {
-  HANDLE thread = CreateThread(NULL, 0, scriptThread, NULL, 0, NULL);
+  HANDLE thread =
+      CreateThread(NULL, scriptThreadStackSize, scriptThread, const_cast<ScriptThreadEnds*>(&scriptThreadEnds),
+                   STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
   if (!thread) throw scriptThreadFailureText;
   CloseHandle(thread);
 }
@@ -37,17 +60,18 @@ static void runShell() {
   startForegroundWatch();  // before the script's first call; its notices come through the loop
   startScriptThread();
   createMainWindow();
+  windowForScript.store(mainWindow);
   installKeyboardHook(appInstance);  // conversion is active from here on
   watchKeyboardInput(appInstance);
   startTrayIcon();
   SetTimer(mainWindow, HOOK_CHECK_TIMER, hookCheckPeriod, NULL);
   runMessageLoop();
-  pauseConversion();  // for good: the process ends next
 }
 
 static void showFailure(const wchar_t* text) { MessageBoxW(NULL, text, programName, MB_OK); }
 
-// The command line and the show command are ignored; the exit code is 0.
+// The command line and the show command are ignored; the exit code is 0,
+// or the one the script gave to os.exit.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   HANDLE instanceMutex = CreateMutexW(NULL, TRUE, L"Tolvane");
   if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;  // another instance runs
@@ -59,8 +83,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   } catch (...) {
     showFailure(shellFailureText);
   }
+  pauseConversion();  // after a failure too: no key stays down
   if (instanceMutex) ReleaseMutex(instanceMutex);
   // Returning would run the static destructors while the script thread may
   // still be at work; ExitProcess ends that thread first.
-  ExitProcess(0);
+  endProcess(programExitCode);
 }

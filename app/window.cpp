@@ -8,8 +8,10 @@
 #include "app/tray.h"
 #include "capture/hook.h"
 #include "resources/resource.h"
+#include "script/failure_texts.h"
 
 HWND mainWindow = NULL;
+int programExitCode = 0;
 
 
 // Sent by the shell to every top-level window when it has (re)started, with
@@ -56,6 +58,7 @@ void createMainWindow() {
 }
 
 static void onDestroy() {
+  stopSessionWatch();
   removeTrayIcon();
   PostQuitMessage(0);
 }
@@ -63,6 +66,23 @@ static void onDestroy() {
 static void onTimer(WPARAM timer) {
   if (timer == TRAY_RETRY_TIMER) retryTrayIcon();
   if (timer == HOOK_CHECK_TIMER) checkKeyboardHook();
+  if (timer == SESSION_RETRY_TIMER) retrySessionWatch();
+}
+
+// As the exit item, with the script's code.
+static void onScriptExit(WPARAM code) {
+  programExitCode = static_cast<int>(code);
+  DestroyWindow(mainWindow);
+}
+
+// The script thread is stopped for good, perhaps in the middle of anything:
+// the process cannot go on. The keys come back first, then the box tells.
+static void onScriptCrash(WPARAM exceptionCode) {
+  pauseConversion();
+  stopSessionWatch();
+  removeTrayIcon();
+  MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(otherFailureText), programName, MB_OK);
+  ExitProcess(static_cast<UINT>(exceptionCode));
 }
 
 // The shell reports mouse events on the icon in its first version's form:
@@ -91,6 +111,12 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case TRAY_CALLBACK_MESSAGE:
       onTrayCallback(lParam);
       break;
+    case SCRIPT_EXIT_MESSAGE:
+      onScriptExit(wParam);
+      return 0;
+    case SCRIPT_CRASH_MESSAGE:
+      onScriptCrash(wParam);
+      return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -30,8 +30,11 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   ++hookKeyCount;  // for every event, passed ones included
-  if (isOwnInjectionNow(key->flags, key->dwExtraInfo)) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
+  // Wine reports a KEYEVENTF_UNICODE release without LLKHF_UP: the message tells.
+  const bool up = event.keyUp || (key->flags & LLKHF_UP);
+  if (isOwnInjectionNow(key->flags, key->dwExtraInfo, up))
+    return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   withheldDown[key->vkCode & 0xFF] = !event.keyUp;
   withheldScan[key->vkCode & 0xFF] = static_cast<uint32_t>(event.scanCode);
   pushKeyEvent(event);

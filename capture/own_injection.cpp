@@ -11,4 +11,4 @@ bool sendOwnKeyInput(const KeyInput& input) {
   return sent;
 }
 
-bool sendMarkedKeyInput(const KeyInput& input) { return platformSendKeyInput(input, ownInjectionMarker); }
+bool sendMarkedKeyInput(const KeyInput& input) { return platformSendKeyInput(input, ownReleaseMarker); }

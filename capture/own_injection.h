@@ -1,10 +1,13 @@
 #ifndef TOLVANE_OWN_INJECTION_H
 #define TOLVANE_OWN_INJECTION_H
 
-// The rule that lets the program's own injections pass its hook: the sender
-// raises sendingInput around SendInput and marks the event; the hook passes an
-// event only when both show. Another program's event that reaches the hook
-// while ours is under way is captured as usual.
+// The rule that lets the program's own injections pass its hook: the script
+// thread raises sendingInput around SendInput and marks the event; the hook
+// passes an event only when both show. Another program's event that reaches
+// the hook while ours is under way is captured as usual. The main thread
+// sends only releases, with a marker of their own that the hook passes on
+// its own: the main thread cannot raise a flag around a hook call that the
+// system may make after its SendInput has returned.
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +16,8 @@
 
 // Marks every INPUT the program sends (dwExtraInfo).
 constexpr uintptr_t ownInjectionMarker = 0x546F6C76;  // "Tolv"
+// Marks the main thread's releases of the keys the program holds down.
+constexpr uintptr_t ownReleaseMarker = 0x546F6C55;  // "TolU"
 
 constexpr uint32_t hookFlagInjected = 0x10;  // LLKHF_INJECTED
 
@@ -24,18 +29,23 @@ extern std::atomic<bool> sendingInput;
 // False when the system refused it.
 bool sendOwnKeyInput(const KeyInput& input);
 
-// Sends one keyboard input, marked, while no hook of the program is
-// installed: the flag is left alone, as it belongs to the script thread.
+// The main thread's release of a held key, with the release marker: it
+// passes the program's hook, installed or not. The flag is left alone, as it
+// belongs to the script thread.
 bool sendMarkedKeyInput(const KeyInput& input);
 
-// The hook's decision, a pure function of what it sees.
-inline bool isOwnInjection(bool sending, uint32_t flags, uintptr_t extraInfo) {
-  return sending && (flags & hookFlagInjected) && extraInfo == ownInjectionMarker;
+// The hook's decision, a pure function of what it sees. Another program may
+// copy the release marker: what it gains is a release that the script does
+// not see.
+inline bool isOwnInjection(bool sending, uint32_t flags, uintptr_t extraInfo, bool keyUp = false) {
+  if (!(flags & hookFlagInjected)) return false;
+  if (extraInfo == ownReleaseMarker) return keyUp;
+  return sending && extraInfo == ownInjectionMarker;
 }
 
 // The same decision, with the flag as it stands now.
-inline bool isOwnInjectionNow(uint32_t flags, uintptr_t extraInfo) {
-  return isOwnInjection(sendingInput.load(std::memory_order_relaxed), flags, extraInfo);
+inline bool isOwnInjectionNow(uint32_t flags, uintptr_t extraInfo, bool keyUp) {
+  return isOwnInjection(sendingInput.load(std::memory_order_relaxed), flags, extraInfo, keyUp);
 }
 
 #endif

@@ -14,7 +14,10 @@ list(TRANSFORM lua_modules APPEND ".c")
 
 add_library(lua STATIC ${lua_modules})
 target_include_directories(lua SYSTEM PUBLIC "${LUA_DIR}/src")
-target_compile_options(lua PRIVATE -fexceptions -w)
+# -fwrapv: the overflow checks of the interpreter (unpack's count of results,
+# among others) rely on signed arithmetic that wraps, which C leaves undefined
+# and the compiler would fold away.
+target_compile_options(lua PRIVATE -fexceptions -fwrapv -w)
 if(WIN32)
   # luaconf.h chooses its Windows configuration itself (LUA_WIN): require's
   # default paths with "!" for the executable's folder, and DLL loading.

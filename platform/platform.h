@@ -18,12 +18,13 @@ struct KeyInput {
 uint32_t platformTime();                         // timeGetTime: ms, wraps at 2^32
 void platformSleep(uint32_t milliseconds);       // Sleep
 void platformShowFailure(const char16_t* text);  // message box captioned "Tolvane", OK only
+[[noreturn]] void platformEndProcess(int code);  // ExitProcess: the process ends with code
 // SendInput of one keyboard INPUT, extraInfo in its dwExtraInfo; returns
 // after the system has run the low-level hooks for it, false when the system
 // refused it (on the secure desktop, say).
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
-uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);         // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
-bool platformNumLockOn();                                        // NumLock's toggle state
+uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);  // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
+bool platformNumLockOn();                                 // NumLock's toggle state
 
 // The script thread's wait for input: blocks until platformWakeInputWaiter
 // is called or milliseconds have passed (platformWaitForever: no limit). A
@@ -50,6 +51,11 @@ struct ForegroundNames {
 void platformWatchForeground(void (*onChange)(uintptr_t window, uint32_t processId));
 // The names of a window of the process; false when either cannot be known.
 bool platformWindowNames(uintptr_t window, uint32_t processId, ForegroundNames& names);
+
+// WTSRegisterSessionNotification for the window, for this session; false
+// when the system refused it (at logon, before its session services run).
+bool platformWatchSessionChanges(uintptr_t window);
+void platformUnwatchSessionChanges(uintptr_t window);
 
 // WM_IME_CONTROL to the foreground window's IME window; false, answer
 // untouched, when no IME window answers.

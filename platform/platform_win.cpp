@@ -14,6 +14,8 @@ void platformShowFailure(const char16_t* text) {
   MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text), L"Tolvane", MB_OK);
 }
 
+void platformEndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
 bool platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   INPUT input = {};
   input.type = INPUT_KEYBOARD;

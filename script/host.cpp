@@ -11,6 +11,7 @@ extern "C" {
 #include "capture/own_injection.h"
 #include "platform/platform.h"
 #include "script/functions.h"
+#include "script/guards.h"
 #include "synthesis/held_keys.h"
 
 const char16_t* scriptFailureText(ScriptFailure failure) {
@@ -24,11 +25,43 @@ const char16_t* scriptFailureText(ScriptFailure failure) {
   }
 }
 
+// The library would end the process on the spot, on the script thread; the
+// program ends instead, as os.exit ends it.
+static int panicExit(lua_State*) { throw ScriptExit{{}, 1, true}; }
+
+// Whatever the argument, the program ends: a number (or a string that reads
+// as one) is the code; none, nil and true are 0, as in later Lua; false and
+// any other value 1.
+static int exitCodeOf(lua_State* L) {
+  if (lua_isnumber(L, 1)) return static_cast<int>(lua_tointeger(L, 1));
+  if (lua_isnoneornil(L, 1)) return 0;
+  if (lua_isboolean(L, 1)) return lua_toboolean(L, 1) ? 0 : 1;
+  return 1;
+}
+
+static int exitFromScript(lua_State* L) { throw ScriptExit{{}, exitCodeOf(L)}; }
+
+static void replaceExit(lua_State* L) {
+  lua_getglobal(L, "os");
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, exitFromScript);
+    lua_setfield(L, -2, "exit");
+  }
+  lua_pop(L, 1);
+}
+
 lua_State* newScriptState() {
   lua_State* L = luaL_newstate();
   if (!L) return nullptr;
-  luaL_openlibs(L);
-  registerScriptFunctions(L);
+  lua_atpanic(L, panicExit);
+  try {  // outside any protected call: no memory for these reaches the panic
+    luaL_openlibs(L);
+    replaceExit(L);
+    guardPatternFunctions(L);
+    registerScriptFunctions(L);
+  } catch (const ScriptExit&) {
+    return nullptr;  // the state is left as it is
+  }
   return L;
 }
 
@@ -55,7 +88,8 @@ ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::
 }
 
 // main is looked up anew before every call, outside the protected call: an
-// error there, from a metamethod of _G, reaches the library's panic handler.
+// error there, from a metamethod of _G, reaches the panic handler, and the
+// program ends with code 1.
 ScriptFailure callScriptMain(lua_State* L) {
   lua_getfield(L, LUA_GLOBALSINDEX, "main");
   if (lua_pcall(L, 0, 0, 0) != 0) return ScriptFailure::main;
@@ -108,11 +142,33 @@ void forgetScriptRun() {
 
 void releaseKeysOfEndedScript() { releaseHeldKeys(sendOwnKeyInput); }
 
+// lua_close runs the finalizers under a protected call of its own, also
+// after an exception has left the interpreter's frames; a C++ exception from
+// one of them leaves the state as it is.
+void closeEndedScriptState(lua_State* L) {
+  if (!L) return;
+  try {
+    lua_close(L);
+  } catch (...) {
+  }
+}
+
 // The user sees only the fixed texts, never the interpreter's message. The
-// box waits for the user; no key of the script's may stay down meanwhile.
-void runScriptHost(const char* fileName) {
-  lua_State* L = newScriptState();  // never closed: abandoned after the failure
-  const ScriptFailure failure = runScript(L, fileName);
+// keys come back first: the script's finalizers, which run as the state is
+// closed, are the script's and may never end (no hook runs in them). Its
+// memory is returned before the box, which waits for the user; what the
+// finalizers sent is released too.
+std::optional<int> runScriptHost(const char* fileName) {
+  lua_State* L = newScriptState();
+  ScriptFailure failure = ScriptFailure::other;
+  try {
+    failure = runScript(L, fileName);
+  } catch (const ScriptExit& exit) {
+    return exit.code;  // the state stays: the process ends
+  }
+  releaseKeysOfEndedScript();
+  closeEndedScriptState(L);
   releaseKeysOfEndedScript();
   platformShowFailure(scriptFailureText(failure));
+  return std::nullopt;
 }

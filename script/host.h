@@ -5,6 +5,7 @@
 // simulator both build on: make the state, run the chunk, call main, map a
 // failure to its text. runScript puts them together into the one loop.
 
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -26,8 +27,18 @@ const char16_t* scriptFailureText(ScriptFailure failure);
 // passes through runScript to the caller.
 struct ScriptInterrupt {};
 
-// A fresh interpreter with the standard libraries and the script functions;
-// nullptr when there is no memory for one.
+// The script ends the program: os.exit with its code, or a Lua error outside
+// any protected call (the library's panic) with code 1. Thrown on the
+// script thread, through the script's own pcall, to the host's caller.
+struct ScriptExit : ScriptInterrupt {
+  int code;
+  bool panic = false;  // the error, not os.exit
+};
+
+// A fresh interpreter with the standard libraries and the script functions,
+// os.exit and the panic handler throwing ScriptExit, and the pattern
+// functions guarded (script/guards.h); nullptr when there is no memory for
+// one.
 lua_State* newScriptState();
 
 // One step each; a Lua error ends the step with its failure, its error value
@@ -56,8 +67,13 @@ void forgetScriptRun();
 // program's own injections, before anything else can happen.
 void releaseKeysOfEndedScript();
 
-// The program's script thread: a state that is never closed, the run, the
-// releases and the failure's box. Returns after the box.
-void runScriptHost(const char* fileName);
+// Closes a state whose script has ended, with its finalizers.
+void closeEndedScriptState(lua_State* L);
+
+// The program's script thread: the run; after a failure, the state closed,
+// the releases and the failure's box, and nothing is returned. When the
+// script ends the program instead (os.exit, a panic), its exit code: the
+// program then ends as its Exit ends it, the releases included.
+std::optional<int> runScriptHost(const char* fileName);
 
 #endif

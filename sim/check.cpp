@@ -59,7 +59,9 @@ std::vector<std::string> faultLines(const RunResult& result, const CheckPlan& pl
       if (!result.message.empty()) lines.push_back(result.message);
       break;
     case RunEnd::exited:
-      lines.push_back("the script ended the simulation: os.exit(" + std::to_string(result.exitCode) + ")");
+      lines.push_back(result.panicked
+                          ? "the script ended the simulation: an error outside any protected call"
+                          : "the script ended the simulation: os.exit(" + std::to_string(result.exitCode) + ")");
       break;
     case RunEnd::stuck:
       lines.push_back(stuckMessage(true));

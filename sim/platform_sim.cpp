@@ -4,6 +4,7 @@
 // texts go to standard error.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "sim/clock.h"
@@ -25,6 +26,12 @@ void platformWakeInputWaiter() {}  // the waiter is this thread: the clock stood
 void platformShowFailure(const char16_t* text) {
   std::fflush(stdout);  // what the script did comes first
   std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);
+}
+
+// The simulator never closes the script's sends, so nothing ends it here.
+void platformEndProcess(int code) {
+  std::fflush(stdout);
+  std::exit(code);
 }
 
 // The simulator's keyboard is its table of key names; NumLock is off.

@@ -29,11 +29,6 @@ constexpr int checkingHooksToStuck = 10;
 
 struct SimStuckScript : ScriptInterrupt {};
 
-// os.exit, which in the simulator ends the run rather than the process.
-struct SimScriptExit : ScriptInterrupt {
-  int code;
-};
-
 uint64_t elapsedAtLastHook = 0;
 int hooksWithoutTime = 0;
 int hooksAllowed = hooksToStuck;
@@ -45,20 +40,6 @@ void countHook(lua_State*, lua_Debug*) {
   } else if (++hooksWithoutTime >= hooksAllowed) {
     throw SimStuckScript{};
   }
-}
-
-// The same code as the interpreter's os.exit takes.
-int exitFromScript(lua_State* L) {
-  throw SimScriptExit{{}, static_cast<int>(luaL_optinteger(L, 1, EXIT_SUCCESS))};
-}
-
-void interceptExit(lua_State* L) {
-  lua_getglobal(L, "os");
-  if (lua_istable(L, -1)) {
-    lua_pushcfunction(L, exitFromScript);
-    lua_setfield(L, -2, "exit");
-  }
-  lua_pop(L, 1);
 }
 
 // The run's bounds and its calls of main.
@@ -203,7 +184,6 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   runState = L;
   if (L) {
     addLibraryFolders(L);
-    interceptExit(L);
     if (settings.prepareState) settings.prepareState(L);
     lua_sethook(L, countHook, LUA_MASKCOUNT, hookInterval);
   }
@@ -216,9 +196,10 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
       result.end = RunEnd::spun;
   } catch (const SimStuckScript&) {
     result.end = RunEnd::stuck;
-  } catch (const SimScriptExit& exit) {
+  } catch (const ScriptExit& exit) {  // os.exit or a panic: the run ends, not the process
     result.end = RunEnd::exited;
     result.exitCode = exit.code;
+    result.panicked = exit.panic;
   } catch (const ScriptInterrupt&) {  // the run is over: a sleep past the cut-off
   }
   if (result.end == RunEnd::failed) {

@@ -38,7 +38,8 @@ struct RunResult {
   RunEnd end = RunEnd::completed;
   ScriptFailure failure = ScriptFailure::none;
   std::string message;                // a failure's, in the script author's terms
-  int exitCode = 0;                   // os.exit's
+  int exitCode = 0;                   // os.exit's, or 1 after an error outside any protected call
+  bool panicked = false;              // that error
   uint32_t spunAt = 0;                // the reading at which the first of those calls began
   std::vector<KeyInput> leftDown;     // what the script sent down and not up, as the releases
   std::vector<DroppedEvent> dropped;  // what the full ring lost

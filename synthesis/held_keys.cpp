@@ -35,17 +35,18 @@ int64_t codeOf(KeyInputKind kind, uint32_t index) {
   return index;
 }
 
+// A bit is cleared only once its release has been sent: until then the key
+// is down in the system, and a look at the sets shows it so. The main thread
+// and the script thread may both release a key that a send raced; the second
+// release is harmless.
 template <size_t words>
 void releaseSet(KeyInputKind kind, std::atomic<uint64_t> (&set)[words], bool (*send)(const KeyInput&)) {
   for (size_t w = 0; w < words; ++w) {
-    uint64_t taken = set[w].exchange(0);
-    uint64_t refused = 0;
-    for (; taken; taken &= taken - 1) {
-      const uint32_t bit = static_cast<uint32_t>(__builtin_ctzll(taken));
+    for (uint64_t held = set[w].load(); held; held &= held - 1) {
+      const uint32_t bit = static_cast<uint32_t>(__builtin_ctzll(held));
       const KeyInput release = keyInputFor(kind, codeOf(kind, static_cast<uint32_t>(w) * wordBits + bit), true);
-      if (!send(release)) refused |= uint64_t{1} << bit;
+      if (send(release)) set[w].fetch_and(~(uint64_t{1} << bit));
     }
-    if (refused) set[w].fetch_or(refused);
   }
 }
 

@@ -7,9 +7,8 @@
 // session) it releases them, so that no key stays down in the system.
 //
 // The sets are the one state that both threads write: the script thread as it
-// sends, the main thread as it releases while the hook is away. They are bits
-// in atomic words; a release takes a whole word with an exchange, so that each
-// held key is released once.
+// sends, the main thread as it releases while the script may not send (see
+// synthesis/send_gate.h). They are bits in atomic words.
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +19,8 @@
 // of a held key changes nothing), a release leaves it.
 void noteSentKeyInput(const KeyInput& input);
 
-// Sends the release of every held key with send, and forgets it; a key whose
-// release the system refused stays held, for the next time.
+// Sends the release of every held key with send, and forgets it once sent; a
+// key whose release the system refused stays held, for the next time.
 void releaseHeldKeys(bool (*send)(const KeyInput& input));
 
 // Each held key as the input that would release it, in the order of the sets:

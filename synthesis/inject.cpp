@@ -1,6 +1,7 @@
 #include "capture/own_injection.h"
 #include "synthesis/held_keys.h"
 #include "synthesis/scan_keys.h"
+#include "synthesis/send_gate.h"
 #include "synthesis/synthesis.h"
 
 KeyInput keyInputFor(KeyInputKind kind, int64_t code, bool up) {
@@ -10,10 +11,20 @@ KeyInput keyInputFor(KeyInputKind kind, int64_t code, bool up) {
   return input;
 }
 
-// The key is marked held once the system has taken its press: a press sent
-// at the very moment the main thread releases the held keys may miss that
-// release, and is released the next time.
+// The key is marked held once the system has taken its press. A press whose
+// SendInput was under way while the main thread closed the gate and released
+// the held keys may have missed those releases: it is released here, after
+// its SendInput has returned. When the releases did see it, this second one
+// changes nothing.
 void sendKey(KeyInputKind kind, int64_t code, bool up) {
   const KeyInput input = keyInputFor(kind, code, up);
-  if (sendOwnKeyInput(input)) noteSentKeyInput(input);
+  const uint32_t gate = beginScriptSend();
+  if (gateOpen(gate)) {
+    if (sendOwnKeyInput(input)) noteSentKeyInput(input);
+    if (!up && sendsClosedSince(gate)) {
+      const KeyInput release = keyInputFor(kind, code, true);
+      if (sendOwnKeyInput(release)) noteSentKeyInput(release);
+    }
+  }
+  finishScriptSend();
 }

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "capture/keyqueue.h"
 #include "script/host.h"
+#include "synthesis/send_gate.h"
 #include "tests/core/snippet.h"
 #include "tests/doubles/platform_double.h"
 #include "tests/support/key_queue.h"
@@ -30,6 +31,7 @@ class ScriptTest : public ::testing::Test {
   void SetUp() override {
     resetKeyQueue();
     resetPlatformDouble();
+    resetScriptSends();
     L = newScriptState();
   }
   void TearDown() override { lua_close(L); }

@@ -111,15 +111,15 @@ TEST_F(HeldKeysTest, ARefusedPressIsNotHeld) {
   EXPECT_TRUE(held().empty());
 }
 
-// The main thread releases while no hook of the program is installed: it
-// marks its events but leaves the script thread's flag alone.
+// The main thread marks its releases as its own, which the program's hook
+// passes, and leaves the script thread's flag alone.
 TEST_F(HeldKeysTest, TheMainThreadsReleasesLeaveTheFlagAlone) {
   run("tolv_sendVkCode(0xA2)");
   doubleSentKeys.clear();
   releaseHeldKeys(sendMarkedKeyInput);
   ASSERT_EQ(1u, doubleSentKeys.size());
   EXPECT_FALSE(doubleSentKeys[0].sendingInputRaised);
-  EXPECT_EQ(ownInjectionMarker, doubleSentKeys[0].extraInfo);
+  EXPECT_EQ(ownReleaseMarker, doubleSentKeys[0].extraInfo);
 }
 
 // A script that fails with a key down: the release goes out, as the

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "synthesis/held_keys.h"
 #include "tests/core/fixture.h"
 
 namespace {
@@ -17,6 +18,7 @@ class HostTest : public ::testing::Test {
   void SetUp() override {
     resetKeyQueue();
     resetPlatformDouble();
+    resetScriptSends();
     previous = fs::current_path();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = fs::temp_directory_path() / (std::string("tolvane-host-") + info->name());
@@ -151,16 +153,108 @@ TEST_F(HostTest, StandardLibrariesAreOpen) {
   EXPECT_EQ("xxx", text);
 }
 
-#ifndef _WIN32
-// Errors outside a protected call reach the library's panic handler, which
-// ends the process with exit code 1; os.exit ends it with the script's code.
-TEST_F(HostTest, ProcessEndings) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  writeScript("setmetatable(_G, {__index = function(_, k) error('undefined ' .. k) end})");
-  EXPECT_EXIT(runScriptHost("main.lua"), ::testing::ExitedWithCode(1), "");
-  writeScript("function main() os.exit(3) end");
-  EXPECT_EXIT(runScriptHost("main.lua"), ::testing::ExitedWithCode(3), "");
+// os.exit, with the script's code, and an error outside any protected call
+// (the library's panic), with code 1, end the program rather than the
+// thread: the host shows no box and hands the code to the program, which
+// ends as its Exit does. No pcall of the script's stops either.
+TEST_F(HostTest, TheScriptEndsTheProgram) {
+  const struct {
+    const char* label;
+    const char* script;
+    int code;
+  } cases[] = {
+      {"os.exit()", "function main() os.exit() end", 0},
+      {"os.exit(3)", "function main() os.exit(3) end", 3},
+      {"os.exit(-1)", "function main() os.exit(-1) end", -1},
+      {"os.exit('4')", "function main() os.exit('4') end", 4},
+      {"os.exit(nil)", "function main() os.exit(nil) end", 0},
+      {"os.exit(true)", "function main() os.exit(true) end", 0},
+      {"os.exit(false)", "function main() os.exit(false) end", 1},
+      {"os.exit({})", "function main() os.exit({}) end", 1},
+      {"os.exit('x')", "function main() os.exit('x') end", 1},
+      {"in the chunk", "tolv_sleep(1) os.exit(5)", 5},
+      {"through pcall", "function main() pcall(os.exit, 6) tolv_sleep(9) end", 6},
+      {"inside a coroutine", "function main() coroutine.wrap(function() os.exit(7) end)() end", 7},
+      {"strict globals and no main: a panic",
+       "setmetatable(_G, {__index = function(_, k) error('undefined ' .. k) end})", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetPlatformDouble();
+    writeScript(c.script);
+    EXPECT_EQ(std::optional<int>(c.code), runScriptHost("main.lua"));
+    EXPECT_TRUE(doubleFailures.empty());
+  }
 }
-#endif
+
+// After a failure the state is closed before the box: its finalizers run,
+// and a key one of them sends is released before the box too.
+TEST_F(HostTest, AFailedScriptsStateIsClosedBeforeItsBox) {
+  const char* finalizer = "local p = newproxy(true) keep = p getmetatable(p).__gc = function() %s end "
+                          "function main() error('x') end";
+  const struct {
+    const char* label;
+    const char* body;
+    size_t keysBeforeBox;
+  } cases[] = {
+      {"a finalizer writes a file", "local f = io.open('closed.txt', 'w') f:write('x') f:close()", 0},
+      {"a finalizer sends a key", "tolv_sendVkCode(0x10) io.open('closed.txt', 'w'):close()", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetPlatformDouble();
+    fs::remove("closed.txt");
+    char script[512];
+    std::snprintf(script, sizeof script, finalizer, c.body);
+    EXPECT_EQ(main, runHost(script));
+    EXPECT_TRUE(fs::exists("closed.txt"));
+    ASSERT_EQ(1u, doubleKeysSentBeforeFailure.size());
+    EXPECT_EQ(c.keysBeforeBox, doubleKeysSentBeforeFailure[0]);
+    EXPECT_TRUE(heldKeyReleases().empty());
+  }
+}
+
+// What would overflow the script thread's stack, or crash the interpreter,
+// fails as a Lua error: the box of a failed main, and the thread lives on to
+// show it.
+TEST_F(HostTest, WhatWouldCrashFailsInTheBox) {
+  const struct {
+    const char* label;
+    const char* main;
+  } cases[] = {
+      {"a pattern of 30000 items", "(('a'):rep(30000)):find(('a?'):rep(30000))"},
+      {"a pattern one item past the limit", "(('a'):rep(2001)):match(('a?'):rep(2001))"},
+      {"gsub with such a pattern", "(('a'):rep(30000)):gsub(('(a?)'):rep(15000), '')"},
+      {"gmatch with such a pattern", "for x in (('a'):rep(30000)):gmatch(('a?'):rep(30000)) do end"},
+      {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)"},
+      {"unpack over more than int holds", "unpack({}, 0, 2^31 - 1)"},
+      {"nested pcalls", "local function f() assert(pcall(f)) end f() error('x')"},
+      {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()"},
+      {"coroutines resuming coroutines", "local function f() return coroutine.wrap(f)() end f()"},
+      {"__index calling itself",
+       "local t = setmetatable({}, {}) getmetatable(t).__index = function(t, k) return t[k] end "
+       "local x = t.x"},
+      {"tostring through __tostring", "local t = setmetatable({}, {}) getmetatable(t).__tostring = function(t) "
+                                      "return tostring(t) end tostring(t)"},
+      {"a chunk nested too deep", "assert(loadstring(('('):rep(100000) .. '1' .. (')'):rep(100000)))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetPlatformDouble();
+    EXPECT_EQ(main, runHost(std::string("function main() ") + c.main + " end"));
+  }
+}
+
+// The limit allows what scripts write.
+TEST_F(HostTest, PatternsWithinTheLimitMatch) {
+  runHost("local s = ('a'):rep(2000) "
+          "assert(s:find(('a?'):rep(2000)) == 1) "
+          "assert(s:match('^(a+)$') == s) "
+          "assert(('x'):rep(5000):find(('x'):rep(5000), 1, true)) "
+          "assert(('x'):rep(5000):find(('x'):rep(5000))) "  // no special character: plain text
+          "assert(select(2, s:gsub('a', 'b')) == 2000) "
+          "tolv_sleep(1)");
+  EXPECT_EQ(std::vector<uint32_t>{1}, doubleSleeps);
+}
 
 }  // namespace

@@ -41,25 +41,32 @@ struct PassCase {
   bool sending;
   uint32_t flags;
   uintptr_t extraInfo;
+  bool keyUp;
   bool passes;
 };
 
 // Only our own injection, made while the script thread is inside SendInput,
-// passes; another program's event that arrives meanwhile is captured.
+// passes; another program's event that arrives meanwhile is captured. The
+// main thread's releases pass whenever they come, and only releases do.
 const PassCase passCases[] = {
-    {"ours while sending", true, 0x10, ownInjectionMarker, true},
-    {"ours, up, while sending", true, 0x90, ownInjectionMarker, true},
-    {"ours after sending", false, 0x10, ownInjectionMarker, false},
-    {"physical while sending", true, 0x00, 0, false},
-    {"physical with the marker", true, 0x00, ownInjectionMarker, false},
-    {"another program's while sending", true, 0x10, 0, false},
-    {"another program's with other extra info", true, 0x10, 0x1234, false},
+    {"ours while sending", true, 0x10, ownInjectionMarker, false, true},
+    {"ours, up, while sending", true, 0x90, ownInjectionMarker, true, true},
+    {"ours after sending", false, 0x10, ownInjectionMarker, false, false},
+    {"physical while sending", true, 0x00, 0, false, false},
+    {"physical with the marker", true, 0x00, ownInjectionMarker, false, false},
+    {"another program's while sending", true, 0x10, 0, false, false},
+    {"another program's with other extra info", true, 0x10, 0x1234, false, false},
+    {"the main thread's release", false, 0x90, ownReleaseMarker, true, true},
+    {"the main thread's release while sending", true, 0x90, ownReleaseMarker, true, true},
+    {"a press with the release marker", false, 0x10, ownReleaseMarker, false, false},
+    {"a press with the release marker while sending", true, 0x10, ownReleaseMarker, false, false},
+    {"physical with the release marker", false, 0x80, ownReleaseMarker, true, false},
 };
 
 TEST(HookKeyEvent, OnlyOwnInjectionsPass) {
   for (const PassCase& c : passCases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(c.passes, isOwnInjection(c.sending, c.flags, c.extraInfo));
+    EXPECT_EQ(c.passes, isOwnInjection(c.sending, c.flags, c.extraInfo, c.keyUp));
   }
 }
 

@@ -14,6 +14,7 @@ intptr_t doubleImeAnswer = 0;
 std::vector<uint32_t> doubleWaits;
 uint32_t doubleWakeUps = 0;
 std::function<void()> doubleDuringWait;
+std::function<void()> doubleDuringSend;
 void (*doubleForegroundChange)(uintptr_t, uint32_t) = nullptr;
 uintptr_t doubleForegroundWindow = 0;
 uint32_t doubleForegroundProcess = 0;
@@ -34,6 +35,7 @@ void resetPlatformDouble() {
   doubleSendRefused = false;
   doubleNumLockOn = false;
   doubleDuringWait = nullptr;
+  doubleDuringSend = nullptr;
   doubleForegroundChange = nullptr;
   doubleForegroundWindow = 0;
   doubleForegroundProcess = 0;
@@ -60,7 +62,14 @@ bool doubleNumLockOn = false;
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) { return doubleVirtualKeyOfScanCode(scanCode); }
 bool platformNumLockOn() { return doubleNumLockOn; }
 
+void platformEndProcess(int code) { throw DoubleProcessEnd{code}; }
+
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
+  if (doubleDuringSend) {
+    const std::function<void()> during = std::move(doubleDuringSend);  // once, and not for its own sends
+    doubleDuringSend = nullptr;
+    during();
+  }
   if (doubleSendRefused) return false;
   doubleSentKeys.push_back({input, extraInfo, sendingInput.load()});
   return true;

@@ -30,6 +30,13 @@ extern std::vector<size_t> doubleKeysSentBeforeFailure;  // doubleSentKeys.size(
 extern std::vector<SentKey> doubleSentKeys;
 extern bool doubleSendRefused;  // the system refuses every input, and none is recorded
 extern bool doubleNumLockOn;
+// Runs inside each key input, before it is recorded, in the part of the main
+// thread acting while the script thread is inside SendInput.
+extern std::function<void()> doubleDuringSend;
+// platformEndProcess throws this: the process would end there.
+struct DoubleProcessEnd {
+  int code;
+};
 // The system's scan-code mapping: 0x100 or-ed with the scan code, a virtual
 // key no keyboard has, so that a test can tell where a wVk came from.
 constexpr uint16_t doubleVirtualKeyOfScanCode(uint8_t scanCode) { return 0x100 | scanCode; }

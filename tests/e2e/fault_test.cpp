@@ -63,4 +63,29 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
   }
 }
 
+// What would overflow the script thread's stack or crash the interpreter is
+// a Lua error: the box of a failed main, on the script thread's own stack,
+// which holds the interpreter's 200 nested C calls with the longest pattern
+// the guard allows at the end of them.
+TEST_F(Fault, WhatWouldCrashTheScriptThreadEndsInTheBox) {
+  const struct {
+    const char* label;
+    const char* main;
+  } cases[] = {
+      {"a pattern of 30000 items", "(('a'):rep(30000)):find(('a?'):rep(30000))"},
+      {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)"},
+      {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()"},
+      {"coroutines resuming coroutines", "local function f() return coroutine.wrap(f)() end f()"},
+      {"the longest pattern under the deepest C calls",
+       "local function f(n) if n == 0 then assert((('a'):rep(2000)):find(('a?'):rep(2000))) error('deep') end "
+       "local ok, message = pcall(f, n - 1) if not ok then error(message, 0) end end f(190)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(startRunning((std::string("function main() ") + c.main + " end").c_str()));
+    EXPECT_EQ(boxShown(), mainFailureBox);
+    endProgram(program);
+  }
+}
+
 }  // namespace

@@ -1,24 +1,44 @@
-// No key left down. The script holds J down as left Ctrl (sent by virtual
-// key); whatever then stops the program from sending (a pause, a failure of
-// the script, the exit, a locked session) the program sends Ctrl's release
-// itself. Another program's low-level hook, installed after the program's,
-// sees every event first, the program's own injections included: it records
-// those carrying the program's marker. Wine resyncs its key state with the X
-// server at every focus change, so the events show a stuck key, not
-// GetAsyncKeyState.
+// No key left down, however the script or the program ends. The script holds
+// J down as left Ctrl (sent by virtual key); whatever then stops it from
+// sending, the program sends Ctrl's release through a path its hook passes.
+// The events are watched where the system delivers them: by a low-level hook
+// of this process installed before the program starts, which the program's
+// hook, installed later, is called before. It sees only what the program's
+// hook lets through. Wine resyncs its key state with the X server at every
+// focus change, so the events show a stuck key, not GetAsyncKeyState.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "capture/own_injection.h"
 #include "tests/e2e/fixture.h"
 
 namespace {
 
-// J held is left Ctrl; F12 fails the script; every other key goes on by its
-// scan code. Each event the script reads is written down as "4A down".
+// J held is left Ctrl; each function key ends the script its own way, or
+// sends what the case needs; every other key goes on by its scan code. Each
+// event the script reads is written down as "4A down".
 const char holdScript[] = R"(
 local log = assert(io.open("events.log", "w"))
+local function crash(name) assert(package.loadlib(".\\crash.dll", name))() end
+local keys = {
+  [0x7B] = function() error("F12") end,
+  [0x70] = function() os.exit(3) end,
+  [0x71] = function() os.exit() end,
+  [0x72] = function()  -- the next look-up of main raises outside any protected call
+    setmetatable(_G, {__index = function(_, name) error("undefined " .. name) end})
+    main = nil
+  end,
+  [0x73] = function() crash("accessViolation") end,
+  [0x74] = function() crash("stackOverflow") end,
+  [0x75] = function() while true do tolv_sendVkCode(0xA2) end end,
+  [0x76] = function()
+    for i = 1, 20000 do
+      tolv_sendUnicodeCharacter(0x61)
+      tolv_sendUnicodeCharacter(0x61, true)
+    end
+  end,
+}
 function main()
   tolv_waitInput()
   while tolv_inputArray_size() > 0 do
@@ -26,26 +46,27 @@ function main()
     tolv_inputArray_erase(0)
     log:write(string.format("%02X %s\n", vkCode, keyUp and "up" or "down"))
     log:flush()
-    if vkCode == 0x7B then error("F12") end
+    if keys[vkCode] and not keyUp then return keys[vkCode]() end
     if vkCode == 0x4A then
       tolv_sendVkCode(0xA2, keyUp)
-    else
+    elseif not keys[vkCode] then
       tolv_sendScanCode(scanCode, keyUp)
     end
   end
 end
 )";
 
-// The program's own injections as the later hook sees them: "A2 down".
-std::vector<std::string> ownEvents;
-HHOOK laterHook = NULL;
+// The injected events that reached the system: "A2 down", "E7 up".
+std::vector<std::string> delivered;
+HHOOK earlierHook = NULL;
 
-LRESULT CALLBACK laterHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK earlierHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  if (nCode >= 0 && (key->flags & LLKHF_INJECTED) && key->dwExtraInfo == ownInjectionMarker) {
+  if (nCode >= 0 && (key->flags & LLKHF_INJECTED)) {
+    const bool up = (key->flags & LLKHF_UP) || wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
     char text[16];
-    std::snprintf(text, sizeof text, "%02lX %s", key->vkCode, (key->flags & LLKHF_UP) ? "up" : "down");
-    ownEvents.push_back(text);
+    std::snprintf(text, sizeof text, "%02lX %s", key->vkCode, up ? "up" : "down");
+    delivered.push_back(text);
   }
   return CallNextHookEx(NULL, nCode, wParam, lParam);
 }
@@ -53,30 +74,48 @@ LRESULT CALLBACK laterHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 const std::vector<std::string> ctrlDown = {"A2 down"};
 const std::vector<std::string> ctrlDownAndUp = {"A2 down", "A2 up"};
 
+std::string listed(const std::vector<std::string>& events) {
+  std::string out;
+  for (const std::string& e : events) out += "\n  " + e;
+  return out;
+}
+
 class HeldKeys : public Tolvane {
  protected:
   void SetUp() override {
     Tolvane::SetUp();
-    ASSERT_TRUE(startRunning(holdScript));
-    // Installed after the program's hook, so it is called first.
-    laterHook = SetWindowsHookExW(WH_KEYBOARD_LL, laterHookProc, GetModuleHandleW(NULL), 0);
-    ASSERT_NE(HHOOK{NULL}, laterHook);
+    // Installed before the program's hook, so it is called after it.
+    earlierHook = SetWindowsHookExW(WH_KEYBOARD_LL, earlierHookProc, GetModuleHandleW(NULL), 0);
+    ASSERT_NE(HHOOK{NULL}, earlierHook);
+    start();
+  }
+  // The program with the script and the crashing module in a fresh folder.
+  void start() {
+    const std::wstring folder = makeFolder(holdScript);
+    ASSERT_TRUE(CopyFileW(testCrashPath().c_str(), (folder + L"\\crash.dll").c_str(), FALSE));
+    program = startProgram(folder);
+    ASSERT_TRUE(waitUntilRunning());
     ASSERT_TRUE(focusTargetWindow(target));
-    ownEvents.clear();
+    delivered.clear();
+  }
+  void restart() {
+    xdotool("keyup j");
+    endProgram(program);
+    start();
   }
   void TearDown() override {
     xdotool("keyup j");
-    if (laterHook) UnhookWindowsHookEx(laterHook);
-    laterHook = NULL;
+    if (earlierHook) UnhookWindowsHookEx(earlierHook);
+    earlierHook = NULL;
     Tolvane::TearDown();
   }
   // J goes down and stays down: the script has sent Ctrl's press.
   void holdJ() {
     ASSERT_EQ(0, xdotool("keydown j"));
-    ASSERT_TRUE(pumpUntil([] { return ownEvents == ctrlDown; })) << describe(ownEvents);
+    ASSERT_TRUE(pumpUntil([] { return delivered == ctrlDown; })) << listed(delivered);
   }
   bool ctrlReleased() {
-    return pumpUntil([] { return ownEvents == ctrlDownAndUp; });
+    return pumpUntil([] { return delivered == ctrlDownAndUp; });
   }
   void sessionChange(WPARAM change) { PostMessageW(window, WM_WTSSESSION_CHANGE, change, 0); }
   std::string scriptLog() {
@@ -84,17 +123,13 @@ class HeldKeys : public Tolvane {
     std::erase(text, '\r');  // Wine's C runtime ends lines with CR LF
     return text;
   }
-  static std::string describe(const std::vector<std::string>& events) {
-    std::string out;
-    for (const std::string& e : events) out += "\n  " + e;
-    return out;
-  }
+  size_t count(const char* event) { return std::count(delivered.begin(), delivered.end(), event); }
 };
 
 TEST_F(HeldKeys, APauseReleasesCtrl) {
   holdJ();
   ASSERT_TRUE(togglePause());
-  EXPECT_TRUE(ctrlReleased()) << describe(ownEvents);
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);
 }
 
 // The release goes out before the box, which waits for the user.
@@ -103,15 +138,64 @@ TEST_F(HeldKeys, AFailureReleasesCtrlBeforeItsBoxIsAnswered) {
   ASSERT_EQ(0, xdotool("key F12"));
   HWND box = waitForBox();
   ASSERT_NE(HWND{NULL}, box);
-  EXPECT_EQ(ownEvents, ctrlDownAndUp) << describe(ownEvents);
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);
   EXPECT_EQ(boxText(box), mainFailureBox);
 }
 
-TEST_F(HeldKeys, TheExitReleasesCtrl) {
-  holdJ();
-  ASSERT_TRUE(choose(exitItem));
-  ASSERT_TRUE(waitForExit(program));
-  EXPECT_EQ(ownEvents, ctrlDownAndUp) << describe(ownEvents);
+// The exit item, os.exit with its code and without one, and a panic (an
+// error outside any protected call) all end the process after the release.
+TEST_F(HeldKeys, EveryExitReleasesCtrl) {
+  const struct {
+    const char* label;
+    const char* key;  // "" for the exit item
+    DWORD exitCode;
+  } cases[] = {
+      {"the exit item", "", 0},
+      {"os.exit(3)", "F1", 3},
+      {"os.exit()", "F2", 0},
+      {"a panic", "F3", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (&c != cases) restart();
+    holdJ();
+    if (*c.key)
+      ASSERT_EQ(0, xdotool(std::string("key ") + c.key));
+    else
+      ASSERT_TRUE(choose(exitItem));
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(c.exitCode, exitCode(program));
+    EXPECT_TRUE(ctrlReleased()) << listed(delivered);
+    EXPECT_EQ(programBox(program), HWND{NULL});
+  }
+}
+
+// A crash of the script thread that no guard could turn into a Lua error:
+// the main thread removes the hook and releases Ctrl, then shows the box,
+// and the process ends once it is answered.
+TEST_F(HeldKeys, ACrashOfTheScriptThreadReleasesCtrlAndShowsTheBox) {
+  const struct {
+    const char* label;
+    const char* key;
+    DWORD exitCode;
+  } cases[] = {
+      {"an access violation", "F4", EXCEPTION_ACCESS_VIOLATION},
+      {"a stack overflow", "F5", EXCEPTION_STACK_OVERFLOW},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (&c != cases) restart();
+    holdJ();
+    ASSERT_EQ(0, xdotool(std::string("key ") + c.key));
+    HWND box = waitForBox(10000);
+    ASSERT_NE(HWND{NULL}, box);
+    EXPECT_EQ(boxText(box), otherFailureBox);
+    EXPECT_TRUE(ctrlReleased()) << listed(delivered);
+    EXPECT_FALSE(trayIconExists(window));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(c.exitCode, exitCode(program));
+  }
 }
 
 // Wine sends no lock notice of its own: the test sends it. At unlock the hook
@@ -119,24 +203,62 @@ TEST_F(HeldKeys, TheExitReleasesCtrl) {
 TEST_F(HeldKeys, ALockReleasesCtrlAndTheUnlockResumes) {
   holdJ();
   sessionChange(WTS_SESSION_LOCK);
-  EXPECT_TRUE(ctrlReleased()) << describe(ownEvents);
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);
   ASSERT_EQ(0, xdotool("keyup j"));
   sessionChange(WTS_SESSION_UNLOCK);
   ASSERT_TRUE(barrier());
-  ownEvents.clear();
+  delivered.clear();
   ASSERT_EQ(0, xdotool("key j"));
-  EXPECT_TRUE(ctrlReleased()) << describe(ownEvents);  // J is Ctrl again
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);  // J is Ctrl again
+}
+
+// An unlock with no lock before it, conversion active (as when the program
+// started in a locked session): the release passes the program's own hook,
+// and the script goes on converting.
+TEST_F(HeldKeys, AnUnlockWhileActiveReleasesCtrlPastTheHook) {
+  holdJ();
+  sessionChange(WTS_SESSION_UNLOCK);
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);
+  ASSERT_EQ(0, xdotool("keyup j"));
+  ASSERT_TRUE(barrier());
+  delivered.clear();
+  ASSERT_EQ(0, xdotool("key j"));
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);
+}
+
+// The exit while the script floods Ctrl's presses: the last event to reach
+// the system is a release, also for a press that raced the releases.
+TEST_F(HeldKeys, TheExitDuringAFloodOfPressesEndsWithARelease) {
+  ASSERT_EQ(0, xdotool("key F6"));
+  ASSERT_TRUE(pumpUntil([&] { return count("A2 down") >= 50; })) << listed(delivered);
+  ASSERT_TRUE(choose(exitItem));
+  ASSERT_TRUE(waitForExit(program, 10000));
+  settle(300);
+  ASSERT_FALSE(delivered.empty());
+  EXPECT_EQ("A2 up", delivered.back()) << delivered.size() << " events";
+}
+
+// A pause stops the script's typing: after it, at most one press that raced
+// it reaches the system, with its release.
+TEST_F(HeldKeys, APauseStopsATextFlood) {
+  ASSERT_EQ(0, xdotool("key F7"));
+  ASSERT_TRUE(pumpUntil([&] { return delivered.size() >= 100; })) << listed(delivered);
+  ASSERT_TRUE(togglePause());
+  const size_t atThePause = delivered.size();
+  settle(500);
+  EXPECT_LT(atThePause, 40000u) << "the flood ended before the pause";
+  EXPECT_LE(delivered.size() - atThePause, 2u);
 }
 
 // Nothing held, nothing released: a pause and a resume send nothing.
 TEST_F(HeldKeys, NoReleaseForKeysNotHeld) {
   ASSERT_EQ(0, xdotool("key j"));
   ASSERT_TRUE(ctrlReleased());
-  ownEvents.clear();
+  delivered.clear();
   ASSERT_TRUE(togglePause());
   ASSERT_TRUE(togglePause());
   settle(300);
-  EXPECT_TRUE(ownEvents.empty()) << describe(ownEvents);
+  EXPECT_TRUE(delivered.empty()) << listed(delivered);
 }
 
 // A key released while conversion is paused: the script never saw the

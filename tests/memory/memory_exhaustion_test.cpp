@@ -48,6 +48,9 @@ TEST_F(MemoryExhaustion, InterpreterAllocatorFailingIsAMainFailure) {
   EXPECT_EQ(std::vector<std::u16string>{mainFailureText}, doubleFailures);
   // main ran many times over before the table could grow no more.
   EXPECT_LT(16u, doubleSleeps.size());
+  // The failed script's state is closed: its memory is back for the rest of
+  // the program.
+  EXPECT_NO_THROW(std::vector<char>(addressSpaceLimit() / 2, 1));
 }
 
 // A hook that never stops and a script that never erases: inputArray grows

@@ -174,7 +174,10 @@ TEST_F(HookTest, ProcedureRecordsOnlyWhatItWithholds) {
     DWORD flags;
     ULONG_PTR extraInfo;
     LRESULT result;
+    WPARAM message = WM_KEYDOWN;
   };
+  // The main thread's releases pass at any time; Wine reports a Unicode
+  // release without LLKHF_UP, so the message counts too.
   const ProcedureCase cases[] = {
       {"negative nCode", -1, false, 0, 0, 0},
       {"negative nCode while sending, our own", -5, true, LLKHF_INJECTED, ownInjectionMarker, 0},
@@ -184,13 +187,17 @@ TEST_F(HookTest, ProcedureRecordsOnlyWhatItWithholds) {
       {"our own after sending", HC_ACTION, false, LLKHF_INJECTED, ownInjectionMarker, 1},
       {"another's while sending", HC_ACTION, true, LLKHF_INJECTED, 0, 1},
       {"physical with the marker while sending", HC_ACTION, true, 0, ownInjectionMarker, 1},
+      {"the main thread's release", HC_ACTION, false, LLKHF_INJECTED | LLKHF_UP, ownReleaseMarker, 0, WM_KEYUP},
+      {"the main thread's release without LLKHF_UP", HC_ACTION, false, LLKHF_INJECTED, ownReleaseMarker, 0,
+       WM_KEYUP},
+      {"a press with the release marker", HC_ACTION, false, LLKHF_INJECTED, ownReleaseMarker, 1},
   };
   for (const ProcedureCase& c : cases) {
     SCOPED_TRACE(c.label);
     resetKeyQueue();
     KBDLLHOOKSTRUCT key = {0x41, 0x1E, c.flags, 0, c.extraInfo};
     sendingInput.store(c.sending);
-    const LRESULT result = keyboardHookProc(c.nCode, WM_KEYDOWN, reinterpret_cast<LPARAM>(&key));
+    const LRESULT result = keyboardHookProc(c.nCode, c.message, reinterpret_cast<LPARAM>(&key));
     sendingInput.store(false);
     EXPECT_EQ(c.result, result);
     EXPECT_EQ(c.result == 1 ? 1u : 0u, drainedEvents().size());

@@ -1,0 +1,81 @@
+#include "script/guards.h"
+
+#include <cstring>
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+// As lstrlib.c's classEnd walks one class: an escape, a set or one byte.
+static size_t classEnd(const char* p, size_t i, size_t length) {
+  const char c = p[i++];
+  if (c == '%') return i < length ? i + 1 : i;
+  if (c != '[') return i;
+  if (i < length && p[i] == '^') ++i;
+  do {  // the first ']' of a set is one of its members
+    if (i >= length) return length;
+    const char member = p[i++];
+    if (member == '%' && i < length) ++i;
+  } while (i < length && p[i] != ']');
+  return i < length ? i + 1 : length;
+}
+
+static bool isQuantifier(char c) { return c == '?' || c == '*' || c == '+' || c == '-'; }
+
+size_t patternItems(const char* p, size_t length) {
+  size_t items = 0;
+  size_t i = (length > 0 && p[0] == '^') ? 1 : 0;
+  while (i < length) {
+    ++items;
+    if (p[i] == '(' || p[i] == ')') {
+      ++i;
+    } else if (p[i] == '%' && i + 1 < length && p[i + 1] == 'b') {
+      i += 4;
+    } else if (p[i] == '%' && i + 1 < length && p[i + 1] == 'f') {
+      i = classEnd(p, i + 2, length);
+    } else {
+      i = classEnd(p, i, length);
+      if (i < length && isQuantifier(p[i])) ++i;
+    }
+  }
+  return items;
+}
+
+// string.find with its fourth argument true, or a pattern with no special
+// character, searches for plain text: the matcher does not run.
+static bool plainFind(lua_State* L, const char* pattern, size_t length) {
+  if (lua_toboolean(L, 4)) return true;
+  return std::strpbrk(pattern, "^$*+?.([%-") == nullptr && std::strlen(pattern) == length;
+}
+
+// Upvalue 1 is the library's function, upvalue 2 whether it is find.
+static int guardedMatch(lua_State* L) {
+  size_t length = 0;
+  const char* pattern =
+      lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER ? lua_tolstring(L, 2, &length) : nullptr;
+  const bool find = lua_toboolean(L, lua_upvalueindex(2));
+  if (pattern && !(find && plainFind(L, pattern, length)) && patternItems(pattern, length) > patternItemLimit)
+    return luaL_error(L, "pattern too complex: more than %d items", static_cast<int>(patternItemLimit));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+static void guard(lua_State* L, const char* name, bool find) {
+  lua_getfield(L, -1, name);
+  lua_pushboolean(L, find);
+  lua_pushcclosure(L, guardedMatch, 2);
+  lua_setfield(L, -2, name);
+}
+
+void guardPatternFunctions(lua_State* L) {
+  lua_getglobal(L, "string");
+  if (lua_istable(L, -1)) {
+    guard(L, "find", true);
+    guard(L, "match", false);
+    guard(L, "gmatch", false);
+    guard(L, "gsub", false);
+  }
+  lua_pop(L, 1);
+}

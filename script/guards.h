@@ -1,0 +1,29 @@
+#ifndef TOLVANE_GUARDS_H
+#define TOLVANE_GUARDS_H
+
+// What the interpreter would otherwise let a script do to the thread's own
+// stack, turned into Lua errors: Lua 5.1.5's pattern matcher recurses once
+// for each item of a pattern, with no limit of its own, so the string
+// library's matching functions are wrapped to refuse a pattern of more than
+// patternItemLimit items.
+
+#include <cstddef>
+
+extern "C" {
+#include <lua.h>
+}
+
+// The C stack that a pattern of this many items takes stays well within the
+// script thread's stack, beside the interpreter's own limit of nested C calls.
+constexpr size_t patternItemLimit = 2000;
+
+// The items of a pattern as the matcher walks it: each single-character
+// class with its quantifier, each set, each %b and %f, each back reference
+// and each parenthesis.
+size_t patternItems(const char* pattern, size_t length);
+
+// Wraps string.find, string.match, string.gmatch and string.gsub of L's
+// string table (which strings' methods use too).
+void guardPatternFunctions(lua_State* L);
+
+#endif
