@@ -20,6 +20,7 @@ local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
 local apps = require("tolvane.apps")
+local dual = require("tolvane.dual")
 local decide = require("tolvane.decide")
 
 local M = {}
@@ -52,7 +53,8 @@ M.layer, M.remap, M.when = rules.layer, rules.remap, rules.when
 M.condition, M.unless = rules.condition, rules.unless
 M.foregroundApp, M.app = apps.foregroundApp, apps.app
 
-M.dual, M.onTap, M.chord = decide.dual, decide.onTap, decide.chord
+M.dual, M.hands = dual.define, dual.hands
+M.onTap, M.chord = decide.onTap, decide.chord
 
 ---Handles one captured key event, as main does for each: vkCode, scanCode,
 ---keyUp and time as tolv_inputArray_at gives them.

@@ -6,38 +6,21 @@ local clock = require("tolvane.clock")
 local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
+local dual = require("tolvane.dual")
 
 local lookup = names.lookup
 local MOD = clock.MOD
 local at = clock.at
 local physical, held = state.physical, state.held
 local restore, isSuspended = state.restore, state.isSuspended
-local perform, finish, checked = actions.perform, actions.finish, actions.checked
+local finish, checked = actions.finish, actions.checked
 
 local decide = {}
 
-local duals = {}    -- id -> {tap, hold, timeout, state = nil|"pending"|"hold", timer}
 local tapped = {}   -- id -> {fn, within, alone, time}
 local chords = {}   -- list of {ids = {id = true}, size, action, within}
 local pending = {}  -- chord keys held back: list of events
 local pendingTimer
-
----A key with two roles: tapped (released before timeout ms with no other
----key pressed meanwhile) it does tap; held past timeout, or while another
----key is pressed, it does hold until it is released. The other key then
----comes with hold even when this key is released first. Without a timeout a
----lone press is a tap however long it lasts. Its own repeats change nothing.
----tv.dual("space", {tap = "space", hold = "lshift", timeout = 200})
-function decide.dual(key, roles)
-  local id = lookup(key, 3).sc
-  if roles.timeout ~= nil and (type(roles.timeout) ~= "number" or roles.timeout <= 0) then
-    error("a dual-role key's timeout is a number of milliseconds above 0", 2)
-  end
-  local tap, holding = roles.tap, roles.hold
-  if tap == nil then tap = false end
-  if holding == nil then holding = false end
-  duals[id] = {tap = checked(tap, 3), hold = checked(holding, 3), timeout = roles.timeout}
-end
 
 ---Calls fn after a key's release when it was tapped alone: no other key held
 ---at its press, none pressed before its release, released less than within
@@ -58,19 +41,8 @@ end
 
 local dispatchPress
 
-local function resolveHold(id, dual)
-  if dual.timer then dual.timer.cancel() end
-  dual.state, dual.timer = "hold", nil
-  if dual.hold ~= false then restore() end
-  held[id] = perform(dual.hold, {id = id, sc = id, time = tolv_getTime()})
-end
-
--- A fresh press makes every undecided dual-role key a hold, and takes
--- every tap candidate's loneness.
+-- A fresh press takes every tap candidate's loneness.
 local function otherPress(id)
-  for other, dual in pairs(duals) do
-    if other ~= id and dual.state == "pending" then resolveHold(other, dual) end
-  end
   for other, tap in pairs(tapped) do
     if other ~= id then tap.alone = false end
   end
@@ -96,7 +68,9 @@ local function flushPending()
   pendingTimer = nil
   local events = pending
   pending = {}
-  for _, ev in ipairs(events) do dispatchPress(ev) end
+  for _, ev in ipairs(events) do
+    if dual.undecided() then dual.consider(ev) else dispatchPress(ev) end
+  end
 end
 
 local function shortest(list)
@@ -147,14 +121,7 @@ end
 function dispatchPress(ev)
   physical[ev.id] = ev.time
   otherPress(ev.id)
-  local dual = duals[ev.id]
-  if dual then
-    dual.state = "pending"
-    if dual.timeout then
-      dual.timer = at(ev.time + dual.timeout, function() resolveHold(ev.id, dual) end)
-    end
-    return
-  end
+  if dual.isDual(ev.id) then return dual.press(ev) end
   local tap = tapped[ev.id]
   if tap then
     tap.alone, tap.time = true, ev.time
@@ -167,7 +134,7 @@ end
 
 local function dispatchRepeat(ev)
   local entry = held[ev.id]
-  if duals[ev.id] and duals[ev.id].state then return end
+  if dual.absorbs(ev.id) then return end
   if not entry then return end
   if entry.outputs and #entry.outputs > 0 then
     local id = entry.outputs[#entry.outputs]
@@ -184,21 +151,8 @@ local function dispatchRelease(ev)
       break
     end
   end
+  if dual.release(ev) then return end
   physical[ev.id] = nil
-  local dual = duals[ev.id]
-  if dual and dual.state then
-    local st = dual.state
-    if dual.timer then dual.timer.cancel() end
-    dual.state, dual.timer = nil, nil
-    if st == "pending" then
-      if dual.tap ~= false then restore() end
-      finish(perform(dual.tap, ev))
-    elseif held[ev.id] then
-      finish(held[ev.id])
-    end
-    held[ev.id] = nil
-    return
-  end
   local entry = held[ev.id]
   held[ev.id] = nil
   if entry then finish(entry) else send.sendKey(ev.id, true) end
@@ -207,8 +161,8 @@ local function dispatchRelease(ev)
   if tap then tap.alone = false end
 end
 
--- One captured event, its timers already fired.
-function decide.take(ev)
+-- An event as if no dual-role key were undecided.
+local function ordinary(ev)
   if ev.up then return dispatchRelease(ev) end
   for _, p in ipairs(pending) do
     if p.id == ev.id then return end  -- a held-back key's repeats are dropped
@@ -216,9 +170,24 @@ function decide.take(ev)
   if physical[ev.id] or held[ev.id] then
     ev.isRepeat = true
     dispatchRepeat(ev)
-  elseif not chordPress(ev) then
-    dispatchPress(ev)
+  else
+    dual.notePress(ev)
+    if not chordPress(ev) then dispatchPress(ev) end
   end
 end
+
+-- One captured event, its timers already fired: held back while a
+-- dual-role key is undecided.
+function decide.take(ev)
+  if dual.undecided() then return dual.consider(ev) end
+  ordinary(ev)
+end
+
+-- A held-back event, replayed with its own time: the timers due by then first.
+local function again(ev)
+  clock.fireTimers(ev.time)
+  decide.take(ev)
+end
+dual.setPipeline(again, ordinary)
 
 return decide
