@@ -52,6 +52,7 @@ M.without = actions.without
 M.layer, M.remap, M.when = rules.layer, rules.remap, rules.when
 M.condition, M.unless = rules.condition, rules.unless
 M.foregroundApp, M.app = apps.foregroundApp, apps.app
+M.appsNamed = apps.appsNamed
 
 M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord

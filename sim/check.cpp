@@ -1,13 +1,16 @@
 #include "sim/check.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
 #include "sim/arena.h"
 #include "sim/compiled.h"
 #include "sim/console.h"
+#include "sim/clock.h"
 #include "sim/output.h"
+#include "sim/probe.h"
 #include "sim/shrink.h"
 #include "sim/timeline.h"
 
@@ -34,8 +37,12 @@ RunSettings settingsOf(const CheckPlan& plan) {
 
 // A run as the checker makes it: the same seed of the interpreter's
 // math.random (the C library's) for every timeline, as in a fresh process.
+std::string planText(const CheckPlan& plan, const std::vector<Step>& steps) {
+  return plan.prefix + timelineText(steps, plan.keys, plan.contexts);
+}
+
 RunResult runSteps(const CheckPlan& plan, const std::vector<Step>& steps, size_t* events = nullptr) {
-  const Timeline timeline = parseTimeline(timelineText(steps, plan.keys));
+  const Timeline timeline = parseTimeline(planText(plan, steps), *plan.layout);
   if (events) *events += timeline.events.size();
   std::srand(1);
   return runTimeline(settingsOf(plan), timeline);
@@ -125,10 +132,10 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
   showOutputLines(true);
   silenceStandardStreams(false);
 
-  const std::string timeline = timelineText(shrinking.steps, plan.keys);
+  const std::string timeline = planText(plan, shrinking.steps);
   std::string report = "timeline " + std::to_string(search.failingTimeline) + " of " + std::to_string(plan.runs) +
-                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps, plan.keys)) +
-                       " key events to " + std::to_string(keyEventCount(shrinking.steps, plan.keys)) + " in " +
+                       " fails; shrunk from " + std::to_string(keyEventCount(search.steps)) +
+                       " key events to " + std::to_string(keyEventCount(shrinking.steps)) + " in " +
                        std::to_string(shrinking.runs) + " runs:\n" + timeline + "\n";
   report += "what went wrong (seed " + std::to_string(plan.seed) + "):\n";
   for (const std::string& line : faultLines(shrunk, plan)) report += "  " + line + "\n";
@@ -139,6 +146,71 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
   std::fflush(stdout);
   std::fputs(("to see it again: " + commandFor(plan, fault, timeline) + "\n").c_str(), stdout);
   return simCheckFailed;
+}
+
+// A script that cannot be loaded fails every timeline alike: nothing to
+// shrink, and the interpreter's message says what to fix.
+int reportLoadFailure(const CheckPlan& plan, const ScriptProbe& probe) {
+  std::string report = "tolvane-sim: cannot check " + plan.script + ": " + utf8FromUtf16(scriptFailureText(probe.failure)) + "\n";
+  if (!probe.message.empty()) report += probe.message + "\n";
+  std::fputs(report.c_str(), stderr);
+  return simFailed;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// A program that tv.app names without a class gets the class that its file
+// name suggests: notepad.exe, Notepad.
+std::string appWithClass(const NamedApp& app) {
+  if (!app.windowClass.empty()) return app.program + ":" + app.windowClass;
+  std::string stem = app.program.substr(0, app.program.find('.'));
+  if (stem.empty()) stem = "Window";
+  if (stem[0] >= 'a' && stem[0] <= 'z') stem[0] = static_cast<char>(stem[0] - 'a' + 'A');
+  return app.program + ":" + stem;
+}
+
+bool validApp(const std::string& app) {
+  const Timeline token = parseTimeline("app:" + app);
+  return !app.empty() && token.ok && token.events.size() == 1 && !token.events[0].program.empty() &&
+         app.find_first_of("# \t\r\n\v\f") == std::string::npos;
+}
+
+// The programs of the timelines: those of tv.app, those of --apps, and one
+// that neither names; each once, whatever its case. False with the error's
+// text when an item of --apps is not PROGRAM:CLASS.
+bool checkApps(const ScriptProbe& probe, const std::string& given, std::vector<std::string>& apps,
+               std::string& error) {
+  std::vector<std::string> all;
+  for (const NamedApp& app : probe.apps) all.push_back(appWithClass(app));
+  for (size_t begin = 0; !given.empty();) {
+    const size_t comma = given.find(',', begin);
+    std::string app = given.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+    app.erase(0, app.find_first_not_of(" \t"));
+    app.erase(app.find_last_not_of(" \t") + 1);
+    if (!validApp(app)) {
+      error = "--apps: \"" + app + "\" is not PROGRAM:CLASS (notepad.exe:Notepad)";
+      return false;
+    }
+    all.push_back(app);
+    if (comma == std::string::npos) break;
+    begin = comma + 1;
+  }
+  std::vector<std::string> programs;
+  for (const std::string& app : all) {
+    bool known = false;
+    for (const std::string& a : apps) known = known || lowered(a) == lowered(app);
+    if (!known) apps.push_back(app);
+    programs.push_back(lowered(app.substr(0, app.find(':'))));
+  }
+  std::string other = "other.exe";
+  for (int n = 2; std::find(programs.begin(), programs.end(), other) != programs.end(); ++n)
+    other = "other" + std::to_string(n) + ".exe";
+  apps.push_back(other + ":Other");
+  return true;
 }
 
 uint64_t randomSeed() {
@@ -178,7 +250,7 @@ Fault faultOf(const RunResult& result) {
 std::vector<Step> planTimeline(const CheckPlan& plan, size_t index) {
   RandomState random = seededRandom(plan.seed, index);
   const size_t events = plan.eventsPerTimeline ? plan.eventsPerTimeline : randomBetween(random, 2, 80);
-  return generateTimeline(random, plan.keys, events);
+  return generateTimeline(random, plan.keys, events, plan.contexts);
 }
 
 CheckSearch searchForFault(const CheckPlan& plan) {
@@ -208,11 +280,30 @@ int runCheck(const SimOptions& options) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
     return usageError;
   }
+  const ScriptProbe probe = probeScript(plan.script.c_str(), &plan.text);
+  if (probe.failure == ScriptFailure::load) return reportLoadFailure(plan, probe);
+  plan.layout = &layoutOfRun(options.layout, probe);
+  setVirtualKeyboard(*plan.layout);
   std::string error;
-  if (!checkKeysFromNames(options.keys, plan.keys, error)) {
+  if (!checkKeysFromNames(options.keys, *plan.layout, plan.keys, error)) {
     std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
     return usageError;
   }
+  std::vector<std::string> apps;
+  if (!checkApps(probe, options.apps, apps, error)) {
+    std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
+    return usageError;
+  }
+  if (!options.app.empty()) {
+    if (!validApp(options.app)) {
+      std::fprintf(stderr, "tolvane-sim: --app: \"%s\" is not PROGRAM:CLASS (notepad.exe:Notepad)\n",
+                   options.app.c_str());
+      return usageError;
+    }
+    apps.clear();
+    plan.prefix = "app:" + options.app + " ";
+  }
+  plan.contexts = checkContexts(apps);
   plan.seed = options.seedGiven ? options.seed : randomSeed();
   plan.runs = options.runs;
   plan.start = options.start;

@@ -25,7 +25,10 @@ Fault faultOf(const RunResult& result);
 struct CheckPlan {
   std::string script;  // the file's name
   std::string text;    // its chunk, read and compiled once
+  const KeyLayout* layout = &japaneseLayout();
   std::vector<CheckKey> keys;
+  std::vector<std::string> contexts;  // the app:, ime: and imemode: tokens drawn among the keys
+  std::string prefix;                 // the app: of --app and a space, before every timeline
   uint64_t seed = 0;
   uint32_t runs = 500;
   uint32_t start = 0;

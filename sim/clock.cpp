@@ -94,6 +94,11 @@ void setSleepCutOff(uint64_t at) { sleepCutOff = at; }
 
 void setVirtualTick(uint64_t microseconds) { tickMicroseconds = microseconds; }
 
+static const KeyLayout* keyboard = nullptr;
+
+void setVirtualKeyboard(const KeyLayout& layout) { keyboard = &layout; }
+const KeyLayout& virtualKeyboard() { return keyboard ? *keyboard : japaneseLayout(); }
+
 uint64_t virtualElapsed() { return elapsed; }
 uint32_t virtualReading() { return readingAt(elapsed); }
 bool virtualImeOpen() { return imeOpen; }

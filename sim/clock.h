@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "script/host.h"
+#include "sim/keynames.h"
 #include "sim/timeline.h"
 
 // Thrown by a sleep that begins after the cut-off: the script stayed in one
@@ -33,6 +34,11 @@ void setVirtualImeMode(uint32_t mode);
 // front, the only one known.
 void watchVirtualForeground(void (*onChange)(uintptr_t window, uint32_t processId));
 bool virtualWindowNames(uintptr_t window, ForegroundNames& names);
+
+// The keyboard's layout: the names in the output, the virtual keys of scan
+// codes (the Japanese one until it is set).
+void setVirtualKeyboard(const KeyLayout& layout);
+const KeyLayout& virtualKeyboard();
 
 // The system timer's period, in microseconds (0: none, every millisecond
 // counts): ticks fall at whole multiples of it from the start of the run.

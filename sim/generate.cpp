@@ -16,6 +16,7 @@ struct Held {
 struct Drawing {
   RandomState& random;
   const std::vector<CheckKey>& keys;
+  const std::vector<std::string>& contexts;
   std::vector<Step> steps;
   std::vector<Held> down;
   uint64_t now = 0;
@@ -134,6 +135,12 @@ bool roomForEvent(Drawing& d) {
   return false;
 }
 
+// The world changes now and then, between key events as anywhere.
+void maybeContext(Drawing& d, uint32_t percent) {
+  if (d.contexts.empty() || !randomChance(d.random, percent)) return;
+  d.steps.push_back(Step{StepKind::context, randomBelow(d.random, static_cast<uint32_t>(d.contexts.size())), 0});
+}
+
 void releaseAll(Drawing& d) {
   while (!d.down.empty()) {
     if (releaseDueKey(d)) continue;
@@ -146,35 +153,41 @@ void releaseAll(Drawing& d) {
 
 }  // namespace
 
-std::vector<std::string> defaultCheckKeyNames() {
+std::vector<std::string> defaultCheckKeyNames(const KeyLayout& layout) {
   std::vector<std::string> names;
   for (char c = 'a'; c <= 'z'; ++c) names.emplace_back(1, c);
   for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
   for (const char* name : {"space", "enter", "backspace", "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt",
                            "lwin", "rwin", "capslock", "eisu", "zenkaku", "muhenkan", "henkan", "kana"})
-    names.emplace_back(name);
+    if (findKeyByName(layout, name)) names.emplace_back(name);
   return names;
 }
 
-// Each name as a timeline's token takes it: one key, by name, vk: or sc:.
-bool checkKeysFromNames(const std::string& names, std::vector<CheckKey>& keys, std::string& error) {
+// Each name as a timeline's token takes it: one key, by name, vk: or sc:;
+// blanks around a name do not count.
+bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::vector<CheckKey>& keys,
+                        std::string& error) {
   std::vector<std::string> list;
   if (names.empty()) {
-    list = defaultCheckKeyNames();
+    list = defaultCheckKeyNames(layout);
   } else {
     for (size_t begin = 0;;) {
       const size_t comma = names.find(',', begin);
-      list.push_back(names.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+      std::string name = names.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+      name.erase(0, name.find_first_not_of(" \t"));
+      name.erase(name.find_last_not_of(" \t") + 1);
+      list.push_back(name);
       if (comma == std::string::npos) break;
       begin = comma + 1;
     }
   }
   keys.clear();
   for (const std::string& name : list) {
-    const Timeline press = parseTimeline("d:" + name);
+    const Timeline press = parseTimeline("d:" + name, layout);
     if (name.empty() || name.find_first_of("# \t\r\n\v\f") != std::string::npos || !press.ok ||
         press.events.size() != 1) {
-      error = "--keys: \"" + name + "\" is no key of the timeline (a name, vk:0xNN or sc:0xNNNN)";
+      error = "--keys: \"" + name + "\" is no key of the timeline (a name of the " + layout.name +
+              " layout, vk:0xNN or sc:0xNNNN)";
       return false;
     }
     const TimelineEvent& event = press.events[0];
@@ -184,10 +197,22 @@ bool checkKeysFromNames(const std::string& names, std::vector<CheckKey>& keys, s
   return true;
 }
 
-std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckKey>& keys, size_t targetEvents) {
-  Drawing d{random, keys, {}, {}};
+std::vector<std::string> checkContexts(const std::vector<std::string>& apps) {
+  std::vector<std::string> contexts;
+  for (const std::string& app : apps) contexts.push_back("app:" + app);
+  for (const char* ime : {"ime:on", "ime:off", "imemode:0x0", "imemode:0x9", "imemode:0x19", "imemode:0x1b",
+                          "imemode:0x13", "imemode:0x18"})
+    contexts.emplace_back(ime);
+  return contexts;
+}
+
+std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckKey>& keys, size_t targetEvents,
+                                   const std::vector<std::string>& contexts) {
+  Drawing d{random, keys, contexts, {}, {}};
+  maybeContext(d, 70);
   while (!keys.empty() && d.events + d.down.size() < targetEvents) {
     if (releaseDueKey(d)) continue;
+    maybeContext(d, 4);
     const uint32_t pressWeight = d.down.size() >= checkMaxKeysDown ? 0 : d.down.empty() ? 60 : 30;
     const uint32_t releaseWeight = d.down.empty() ? 0 : 15 + 10 * static_cast<uint32_t>(d.down.size());
     const uint32_t r = randomBelow(random, pressWeight + releaseWeight + 40);
@@ -205,7 +230,8 @@ std::vector<Step> generateTimeline(RandomState& random, const std::vector<CheckK
   return d.steps;
 }
 
-std::string timelineText(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
+std::string timelineText(const std::vector<Step>& steps, const std::vector<CheckKey>& keys,
+                         const std::vector<std::string>& contexts) {
   std::string text;
   for (const Step& step : steps) {
     if (!text.empty()) text += ' ';
@@ -222,11 +248,45 @@ std::string timelineText(const std::vector<Step>& steps, const std::vector<Check
       case StepKind::wait:
         text += "t:" + std::to_string(step.ms);
         break;
+      case StepKind::context:
+        text += contexts[step.key];
+        break;
     }
   }
   return text.empty() ? "t:0" : text;
 }
 
-size_t keyEventCount(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
-  return parseTimeline(timelineText(steps, keys)).events.size();
+// Counted as the parser hands them out: a repeating key's repeats fall
+// before the next press of any key, its own release or the end.
+size_t keyEventCount(const std::vector<Step>& steps) {
+  size_t events = 0;
+  uint64_t now = 0, since = 0;
+  bool repeating = false;
+  uint32_t repeatingKey = 0;
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case StepKind::wait:
+        now += step.ms;
+        continue;
+      case StepKind::context:
+        continue;
+      case StepKind::press:
+      case StepKind::repeatingPress:
+      case StepKind::release:
+        break;
+    }
+    const bool ends = step.kind != StepKind::release || step.key == repeatingKey;
+    if (repeating && ends) {
+      events += repeatsBefore(since, now);
+      repeating = false;
+    }
+    ++events;
+    if (step.kind == StepKind::repeatingPress) {
+      repeating = true;
+      repeatingKey = step.key;
+      since = now;
+    }
+  }
+  if (repeating) events += repeatsBefore(since, now);
+  return events;
 }

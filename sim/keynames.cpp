@@ -1,11 +1,17 @@
 #include "sim/keynames.h"
 
-// Set 1 scan codes of a Japanese 106/109 keyboard and the virtual keys that
-// the Japanese layout gives them. The Caps Lock key is one key with two
-// virtual keys: 英数 (0xF0) alone and Caps Lock (0x14) with Shift; scripts
-// that remap it should look at its scan code, 0x3A. Pause and Num Lock share
-// the scan code 0x45, Num Lock with the extended flag.
-const KeyName keyNames[] = {
+#include <vector>
+
+namespace {
+
+// Set 1 scan codes, and the virtual keys that each layout gives them, in
+// parts: the keys of both layouts, the punctuation of each, and the Japanese
+// keyboard's IME keys. The Caps Lock key of a Japanese keyboard is one key
+// with two virtual keys: 英数 (0xF0) alone and Caps Lock (0x14) with Shift;
+// scripts that remap it should look at its scan code, 0x3A. Pause and Num
+// Lock share the scan code 0x45, Num Lock with the extended flag. The names
+// are the helper library's (lua/tolvane/keys.lua), in its order.
+const KeyName letters[] = {
     {"a", 0x41, 0x1E},
     {"b", 0x42, 0x30},
     {"c", 0x43, 0x2E},
@@ -42,6 +48,9 @@ const KeyName keyNames[] = {
     {"8", 0x38, 0x09},
     {"9", 0x39, 0x0A},
     {"0", 0x30, 0x0B},
+};
+
+const KeyName japanesePunctuation[] = {
     {"minus", 0xBD, 0x0C},
     {"caret", 0xDE, 0x0D},
     {"yen", 0xDC, 0x7D},
@@ -54,6 +63,24 @@ const KeyName keyNames[] = {
     {"period", 0xBE, 0x34},
     {"slash", 0xBF, 0x35},
     {"ro", 0xE2, 0x73},
+};
+
+const KeyName usPunctuation[] = {
+    {"minus", 0xBD, 0x0C},
+    {"equals", 0xBB, 0x0D},
+    {"lbracket", 0xDB, 0x1A},
+    {"rbracket", 0xDD, 0x1B},
+    {"backslash", 0xDC, 0x2B},
+    {"semicolon", 0xBA, 0x27},
+    {"quote", 0xDE, 0x28},
+    {"grave", 0xC0, 0x29},
+    {"comma", 0xBC, 0x33},
+    {"period", 0xBE, 0x34},
+    {"slash", 0xBF, 0x35},
+};
+
+// The function keys, the editing keys and the modifiers.
+const KeyName editing[] = {
     {"f1", 0x70, 0x3B},
     {"f2", 0x71, 0x3C},
     {"f3", 0x72, 0x3D},
@@ -102,11 +129,17 @@ const KeyName keyNames[] = {
     {"lwin", 0x5B, 0xE05B},
     {"rwin", 0x5C, 0xE05C},
     {"capslock", 0x14, 0x3A},
+};
+
+const KeyName imeKeys[] = {
     {"eisu", 0xF0, 0x3A},
     {"muhenkan", 0x1D, 0x7B},
     {"henkan", 0x1C, 0x79},
     {"kana", 0xF2, 0x70},
     {"zenkaku", 0xF3, 0x29},
+};
+
+const KeyName others[] = {
     {"apps", 0x5D, 0xE05D},
     {"printscreen", 0x2C, 0xE037},
     {"scrolllock", 0x91, 0x46},
@@ -139,31 +172,73 @@ const KeyName keyNames[] = {
     {"playpause", 0xB3, 0xE022},
 };
 
-const size_t keyNameCount = sizeof keyNames / sizeof keyNames[0];
+template <size_t N>
+void append(std::vector<KeyName>& list, const KeyName (&part)[N]) {
+  list.insert(list.end(), part, part + N);
+}
 
-static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::vector<KeyName> japaneseList() {
+  std::vector<KeyName> list;
+  append(list, letters);
+  append(list, japanesePunctuation);
+  append(list, editing);
+  append(list, imeKeys);
+  append(list, others);
+  return list;
+}
 
-static bool sameName(std::string_view name, const char* known) {
+std::vector<KeyName> usList() {
+  std::vector<KeyName> list;
+  append(list, letters);
+  append(list, usPunctuation);
+  append(list, editing);
+  append(list, others);
+  return list;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view name, const char* known) {
   size_t i = 0;
   for (; i < name.size() && known[i]; ++i)
     if (lowerAscii(name[i]) != known[i]) return false;
   return i == name.size() && !known[i];
 }
 
-const KeyName* findKeyByName(std::string_view name) {
-  for (const KeyName& key : keyNames)
-    if (sameName(name, key.name)) return &key;
+}  // namespace
+
+const KeyLayout& japaneseLayout() {
+  static const std::vector<KeyName> list = japaneseList();
+  static const KeyLayout layout{"jp", list.data(), list.size()};
+  return layout;
+}
+
+const KeyLayout& usLayout() {
+  static const std::vector<KeyName> list = usList();
+  static const KeyLayout layout{"us", list.data(), list.size()};
+  return layout;
+}
+
+const KeyLayout* findKeyLayout(std::string_view name) {
+  for (const KeyLayout* layout : {&japaneseLayout(), &usLayout()})
+    if (sameName(name, layout->name)) return layout;
   return nullptr;
 }
 
-const KeyName* findKeyByVk(uint32_t vkCode) {
-  for (const KeyName& key : keyNames)
-    if (key.vkCode == vkCode) return &key;
+const KeyName* findKeyByName(const KeyLayout& layout, std::string_view name) {
+  for (size_t i = 0; i < layout.count; ++i)
+    if (sameName(name, layout.keys[i].name)) return &layout.keys[i];
   return nullptr;
 }
 
-const KeyName* findKeyByScan(uint32_t scanCode) {
-  for (const KeyName& key : keyNames)
-    if (key.scanCode == scanCode) return &key;
+const KeyName* findKeyByVk(const KeyLayout& layout, uint32_t vkCode) {
+  for (size_t i = 0; i < layout.count; ++i)
+    if (layout.keys[i].vkCode == vkCode) return &layout.keys[i];
+  return nullptr;
+}
+
+const KeyName* findKeyByScan(const KeyLayout& layout, uint32_t scanCode) {
+  for (size_t i = 0; i < layout.count; ++i)
+    if (layout.keys[i].scanCode == scanCode) return &layout.keys[i];
   return nullptr;
 }

@@ -2,7 +2,9 @@
 #define TOLVANE_SIM_KEYNAMES_H
 
 // The simulator's key names: what the keyboard hook records for each key of a
-// Japanese 106/109 keyboard. Names are lower case; look-ups ignore case.
+// Japanese 106/109 keyboard ("jp") or of a US 101/104 one ("us"), the names
+// and codes of the helper library's layouts. Names are lower case; look-ups
+// ignore case.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +16,18 @@ struct KeyName {
   uint32_t scanCode;  // as the hook records it: 0xE000 or-ed in for an extended key
 };
 
-extern const KeyName keyNames[];
-extern const size_t keyNameCount;
+struct KeyLayout {
+  const char* name;  // "jp" or "us", as tv.layout takes it
+  const KeyName* keys;
+  size_t count;
+};
 
-const KeyName* findKeyByName(std::string_view name);  // null when there is none
-const KeyName* findKeyByVk(uint32_t vkCode);          // the first key with that code
-const KeyName* findKeyByScan(uint32_t scanCode);      // likewise
+const KeyLayout& japaneseLayout();
+const KeyLayout& usLayout();
+const KeyLayout* findKeyLayout(std::string_view name);  // null when there is none
+
+const KeyName* findKeyByName(const KeyLayout& layout, std::string_view name);  // null when there is none
+const KeyName* findKeyByVk(const KeyLayout& layout, uint32_t vkCode);          // the first key with that code
+const KeyName* findKeyByScan(const KeyLayout& layout, uint32_t scanCode);      // likewise
 
 #endif

@@ -6,7 +6,9 @@
 
 #include "sim/check.h"
 #include "sim/console.h"
+#include "sim/clock.h"
 #include "sim/options.h"
+#include "sim/probe.h"
 #include "sim/run.h"
 #include "sim/timeline.h"
 
@@ -56,7 +58,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tolvane-sim: cannot read the timeline file \"%s\"\n", options.timeline.c_str());
     return usageError;
   }
-  const Timeline timeline = parseTimeline(text);
+  const ScriptProbe probe = options.layout.empty() ? probeScript(options.script.c_str(), nullptr) : ScriptProbe{};
+  const KeyLayout& layout = layoutOfRun(options.layout, probe);
+  setVirtualKeyboard(layout);
+  const Timeline timeline = parseTimeline(text, layout);
   if (!timeline.ok) {
     const std::string where = options.fromFile ? options.timeline : "timeline";
     std::fprintf(stderr, "tolvane-sim: %s: %s\n", where.c_str(), describeTimelineError(timeline.error).c_str());

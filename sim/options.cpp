@@ -4,13 +4,21 @@
 
 const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
-                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]\n"
+                        "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--apps APPS]\n"
+                        "                   [--app APP] [--allow FAULT] [--tick MS]\n"
                         "options:\n"
                         "  --start MS     the clock's first reading (0 to 4294967295, default 0)\n"
                         "  --tail MS      how long the run goes on after the last event (default 1000)\n"
                         "  --tick MS      a coarse system timer: sleeps and wait limits end on its ticks,\n"
                         "                 whole multiples of MS from the start (decimals allowed: 15.6)\n"
+                        "  --layout NAME  the keyboard's layout, jp (Japanese 106/109) or us (US 101/104):\n"
+                        "                 the key names of the timeline and of the output, and the\n"
+                        "                 characters of --text (default: what the script gives\n"
+                        "                 tv.layout, else jp)\n"
                         "  --lua-errors   after a failure text, also print the interpreter's message\n"
+                        "  --text         print what a user would see typed in a text field, on one line,\n"
+                        "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
+                        "                 <Enter> a key by name, <ime on> the script's IME request\n"
                         "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
                         "                 event (both are reported on standard error in any case)\n"
                         "  -h, --help     print this text\n"
@@ -22,7 +30,12 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --keys NAMES   the keys to press, timeline names separated by commas\n"
                         "                 (default: letters, digits, space, enter, backspace, the\n"
                         "                 modifiers, capslock and the Japanese keys)\n"
-                        "  --start, --tail and --tick as above\n";
+                        "  --apps APPS    programs that the timelines bring to the front, PROGRAM:CLASS\n"
+                        "                 separated by commas (notepad.exe:Notepad), beside those the\n"
+                        "                 script names in tv.app and one it does not name\n"
+                        "  --app APP      PROGRAM:CLASS in front for the whole check\n"
+                        "  --allow FAULT  a fault that the script means: lone-alt, lone-win or held-key\n"
+                        "  --start, --tail, --tick and --layout as above\n";
 
 const char simUsageHint[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
@@ -96,7 +109,8 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
-                            arg == "--runs" || arg == "--seed" || arg == "--keys";
+                            arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout" ||
+                            arg == "--apps" || arg == "--app";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
@@ -145,10 +159,23 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       if (options.keys.empty())
         return failure(quoted(i, argv[i]) + ": --keys takes key names separated by commas");
       checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--apps" || arg == "--app") {
+      ++i;
+      (arg == "--apps" ? options.apps : options.app) = argv[i];
+      if (!*argv[i]) return failure(quoted(i, argv[i]) + ": " + std::string(arg) + " takes PROGRAM:CLASS");
+      checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--layout") {
+      ++i;
+      options.layout = argv[i];
+      if (options.layout != "jp" && options.layout != "us")
+        return failure(quoted(i, argv[i]) + ": --layout takes jp or us");
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--strict") {
       options.strict = true;
+      runOnly = runOnly ? runOnly : i;
+    } else if (arg == "--text") {
+      options.text = true;
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--lua-errors") {
       options.luaErrors = true;

@@ -4,7 +4,7 @@
 // The simulator's command line, read by a pure function:
 //   tolvane-sim [options] SCRIPT TIMELINE
 //   tolvane-sim [options] SCRIPT -f FILE      (FILE "-" is standard input)
-//   tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--tick MS]
+//   tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--apps APPS] [--app APP] ...
 
 #include <cstdint>
 #include <string>
@@ -17,13 +17,17 @@ struct SimOptions {
   uint32_t tail = 1000;           // how long the run goes on after the last event
   uint64_t tickMicroseconds = 0;  // the system timer's period; 0: every millisecond
   bool luaErrors = false;         // also print the interpreter's message of a failure
-  bool strict = false;            // a key left down or an event dropped ends the run with simLeftBehind
+  bool strict = false;
+  bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines            // a key left down or an event dropped ends the run with simLeftBehind
   // --check: the script on random timelines.
   bool check = false;
   uint32_t runs = 500;
   uint64_t seed = 0;
   bool seedGiven = false;
   std::string keys;  // the names given, separated by commas; empty for the default set
+  std::string apps;  // --apps: PROGRAM:CLASS items separated by commas, brought to the front now and then
+  std::string app;   // --app: PROGRAM:CLASS in front for the whole check
+  std::string layout;  // --layout: "jp" or "us"; empty: the one the script gives tv.layout, else jp
   bool help = false;
 };
 

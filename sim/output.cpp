@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sim/clock.h"
 #include "sim/keynames.h"
 #include "synthesis/keyinput.h"
 
@@ -52,9 +53,9 @@ std::string keyInputName(const KeyInput& input) {
   if (input.dwFlags & keyEventScanCode) {
     const bool extended = input.dwFlags & keyEventExtendedKey;
     return "scan " + hex(input.wScan, "0x%x") + (extended ? " ext" : "") +
-           nameComment(findKeyByScan(input.wScan | (extended ? 0xE000u : 0u)));
+           nameComment(findKeyByScan(virtualKeyboard(), input.wScan | (extended ? 0xE000u : 0u)));
   }
-  return "vk " + hex(input.wVk, "0x%x") + nameComment(findKeyByVk(input.wVk));
+  return "vk " + hex(input.wVk, "0x%x") + nameComment(findKeyByVk(virtualKeyboard(), input.wVk));
 }
 
 std::string keyInputLine(uint32_t time, const KeyInput& input) {
@@ -64,12 +65,13 @@ std::string keyInputLine(uint32_t time, const KeyInput& input) {
 // The name of the key with both codes; else the code that names the other,
 // or both when neither does.
 std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
+  const KeyLayout& layout = virtualKeyboard();
   std::string key;
-  for (size_t i = 0; i < keyNameCount && key.empty(); ++i)
-    if (keyNames[i].vkCode == vkCode && keyNames[i].scanCode == scanCode) key = keyNames[i].name;
+  for (size_t i = 0; i < layout.count && key.empty(); ++i)
+    if (layout.keys[i].vkCode == vkCode && layout.keys[i].scanCode == scanCode) key = layout.keys[i].name;
   if (key.empty()) {
-    const KeyName* byScan = findKeyByScan(scanCode);
-    const KeyName* byVk = findKeyByVk(vkCode);
+    const KeyName* byScan = findKeyByScan(layout, scanCode);
+    const KeyName* byVk = findKeyByVk(layout, vkCode);
     if (scanCode != 0 && (byScan ? byScan->vkCode : 0) == vkCode)
       key = hex(scanCode, "sc:0x%x");
     else if ((byVk ? byVk->scanCode : 0) == scanCode)
@@ -113,3 +115,8 @@ static bool linesShown = true;
 
 void showOutputLines(bool shown) { linesShown = shown; }
 bool outputLinesShown() { return linesShown; }
+
+static TypedText* typing = nullptr;
+
+void recordTypedText(TypedText* text) { typing = text; }
+TypedText* typedTextRecording() { return typing; }

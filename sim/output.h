@@ -23,6 +23,12 @@ std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open)
 std::string imeModeLine(uint32_t time, uint32_t request, uint32_t mode);
 std::string utf8FromUtf16(const char16_t* text);
 
+// While a text is given, what the script sends is also typed into it
+// (sim/typed_text.h); null stops it.
+struct TypedText;
+void recordTypedText(TypedText* text);
+TypedText* typedTextRecording();
+
 // Whether the lines are printed: the checker makes none while it searches.
 void showOutputLines(bool shown);
 bool outputLinesShown();

@@ -9,6 +9,7 @@
 #include "sim/clock.h"
 #include "sim/keynames.h"
 #include "sim/output.h"
+#include "sim/typed_text.h"
 
 uint32_t platformTime() { return virtualReading(); }
 
@@ -27,7 +28,7 @@ void platformShowFailure(const char16_t* text) {
 
 // The simulator's keyboard is its table of key names; NumLock is off.
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) {
-  const KeyName* key = findKeyByScan(scanCode);
+  const KeyName* key = findKeyByScan(virtualKeyboard(), scanCode);
   return key ? static_cast<uint16_t>(key->vkCode) : 0;
 }
 
@@ -35,6 +36,7 @@ bool platformNumLockOn() { return false; }
 
 bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
   if (outputLinesShown()) std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
+  if (TypedText* text = typedTextRecording()) typeKeyInput(*text, input);
   return true;
 }
 
@@ -42,7 +44,10 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
 // what the timeline and the script last set.
 static intptr_t openStatusRequest(uint32_t request, intptr_t lParam) {
   constexpr uint32_t setOpenStatus = 6;
-  if (request == setOpenStatus) setVirtualImeOpen(lParam != 0);
+  if (request == setOpenStatus) {
+    setVirtualImeOpen(lParam != 0);
+    if (TypedText* text = typedTextRecording()) typeImeOpen(*text, lParam != 0);
+  }
   const bool open = virtualImeOpen();
   if (outputLinesShown()) std::fputs(imeLine(virtualReading(), request, lParam, open).c_str(), stdout);
   return request == setOpenStatus ? 0 : (open ? 1 : 0);
@@ -52,7 +57,10 @@ static intptr_t openStatusRequest(uint32_t request, intptr_t lParam) {
 // query answers with what the timeline and the script last set.
 static intptr_t conversionModeRequest(uint32_t request, intptr_t lParam) {
   constexpr uint32_t setConversionMode = 2;
-  if (request == setConversionMode) setVirtualImeMode(static_cast<uint32_t>(lParam));
+  if (request == setConversionMode) {
+    setVirtualImeMode(static_cast<uint32_t>(lParam));
+    if (TypedText* text = typedTextRecording()) typeImeMode(*text, static_cast<uint32_t>(lParam));
+  }
   if (outputLinesShown()) std::fputs(imeModeLine(virtualReading(), request, virtualImeMode()).c_str(), stdout);
   return request == setConversionMode ? 0 : virtualImeMode();
 }

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "sim/clock.h"
 #include "sim/output.h"
+#include "sim/typed_text.h"
 #include "synthesis/held_keys.h"
 
 namespace {
@@ -71,6 +72,8 @@ int idleCalls = 0;         // calls in a row that neither let time pass nor took
 bool spun = false;
 uint32_t spunAt = 0;
 uint32_t idleSince = 0;
+lua_State* runState = nullptr;
+void (*afterChunk)(lua_State* L) = nullptr;
 
 // A script that never returns from its chunk or from main (a loop of its
 // own) ends at its first sleep that begins more than tail past the end, or
@@ -95,6 +98,10 @@ bool spinning() {
 // the end; a call that left the clock standing took the timer on by 1 ms, as
 // a main that never sleeps is called again and again while time passes.
 bool beforeMain() {
+  if (afterChunk) {
+    afterChunk(runState);
+    return false;
+  }
   if (mainCalled) {
     if (checkingRun && spinning()) {
       spun = true;
@@ -165,6 +172,7 @@ void startRun(const RunSettings& settings, const Timeline& timeline) {
   runTail = settings.tail;
   mainCalled = false;
   checkingRun = settings.checking;
+  afterChunk = settings.afterChunk;
   idleCalls = 0;
   spun = false;
   elapsedAtLastHook = 0;
@@ -191,6 +199,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   startRun(settings, timeline);
   RunResult result;
   lua_State* L = newScriptState();  // in the command's run never closed, as in the program
+  runState = L;
   if (L) {
     addLibraryFolders(L);
     interceptExit(L);
@@ -245,7 +254,17 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   settings.start = options.start;
   settings.tail = options.tail;
   settings.tickMicroseconds = options.tickMicroseconds;
+  TypedText typed = startTypedText(virtualKeyboard());
+  if (options.text) {
+    showOutputLines(false);
+    recordTypedText(&typed);
+  }
   const RunResult result = runTimeline(settings, timeline);
+  if (options.text) {
+    recordTypedText(nullptr);
+    showOutputLines(true);
+    std::fputs((typedString(typed) + "\n").c_str(), stdout);
+  }
   std::fflush(stdout);
   int status = simCompleted;
   switch (result.end) {

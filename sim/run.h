@@ -51,6 +51,9 @@ struct RunSettings {
   // that runs on with the clock standing.
   bool checking = false;
   void (*prepareState)(lua_State* L) = nullptr;  // after the state is made, before the chunk
+  // A run of the chunk alone: no main is called, and this reads the state
+  // once the chunk has run (sim/probe.h).
+  void (*afterChunk)(lua_State* L) = nullptr;
 };
 
 RunResult runTimeline(const RunSettings& settings, const Timeline& timeline);

@@ -12,22 +12,25 @@ namespace {
 struct Size {
   size_t events;
   size_t keys;
+  size_t contexts;  // app:, ime: and imemode: tokens
   uint64_t time;
   size_t repeatingPresses;
   size_t steps;
   size_t keyRanks;  // the keys' places in the list, added: the first keys read as the plainest
-  auto tied() const { return std::tie(events, keys, time, repeatingPresses, steps, keyRanks); }
+  auto tied() const { return std::tie(events, keys, contexts, time, repeatingPresses, steps, keyRanks); }
   bool operator<(const Size& other) const { return tied() < other.tied(); }
 };
 
 bool isPress(const Step& step) { return step.kind == StepKind::press || step.kind == StepKind::repeatingPress; }
 
-Size sizeOf(const std::vector<Step>& steps, const std::vector<CheckKey>& keys) {
-  Size size{keyEventCount(steps, keys), 0, 0, 0, steps.size(), 0};
+Size sizeOf(const std::vector<Step>& steps) {
+  Size size{keyEventCount(steps), 0, 0, 0, 0, steps.size(), 0};
   std::set<uint32_t> used;
   for (const Step& step : steps) {
     if (step.kind == StepKind::wait)
       size.time += step.ms;
+    else if (step.kind == StepKind::context)
+      ++size.contexts;
     else
       used.insert(step.key);
     if (step.kind == StepKind::repeatingPress) ++size.repeatingPresses;
@@ -69,7 +72,7 @@ bool tryCandidate(Shrinker& s, const std::vector<Step>& steps) {
   if (outOfRuns(s)) return false;
   const std::vector<Step> candidate = tidied(steps);
   if (!wellFormed(candidate, s.keys)) return false;
-  const Size size = sizeOf(candidate, s.keys);
+  const Size size = sizeOf(candidate);
   if (!(size < s.bestSize)) return false;
   ++s.runs;
   if (!s.stillFails(candidate)) return false;
@@ -125,7 +128,7 @@ bool removeKeystrokes(Shrinker& s) {
 // A press and its release with nothing but waits between: a tap.
 bool isTap(const std::vector<Step>& steps, const std::pair<size_t, size_t>& pair) {
   for (size_t k = pair.first + 1; k < pair.second; ++k)
-    if (steps[k].kind != StepKind::wait) return false;
+    if (steps[k].kind != StepKind::wait && steps[k].kind != StepKind::context) return false;
   return true;
 }
 
@@ -171,7 +174,7 @@ bool stopRepeats(Shrinker& s) {
 std::vector<Step> renamed(const std::vector<Step>& steps, uint32_t from, uint32_t to) {
   std::vector<Step> out = steps;
   for (Step& step : out)
-    if (step.kind != StepKind::wait && step.key == from) step.key = to;
+    if (step.kind != StepKind::wait && step.kind != StepKind::context && step.key == from) step.key = to;
   return out;
 }
 
@@ -181,7 +184,8 @@ bool fewerKeys(Shrinker& s) {
   bool progress = false;
   std::vector<uint32_t> used;
   for (const Step& step : s.best)
-    if (step.kind != StepKind::wait && std::find(used.begin(), used.end(), step.key) == used.end())
+    if (step.kind != StepKind::wait && step.kind != StepKind::context &&
+        std::find(used.begin(), used.end(), step.key) == used.end())
       used.push_back(step.key);
   for (size_t from = used.size(); from-- > 0;) {
     bool merged = false;
@@ -196,6 +200,23 @@ bool fewerKeys(Shrinker& s) {
         break;
       }
     }
+  }
+  return progress;
+}
+
+// The contexts that the fault does not need go: all at once, else one by one.
+bool removeContexts(Shrinker& s) {
+  std::vector<Step> none;
+  for (const Step& step : s.best)
+    if (step.kind != StepKind::context) none.push_back(step);
+  if (none.size() == s.best.size()) return false;
+  if (tryCandidate(s, none)) return true;
+  bool progress = false;
+  for (size_t i = s.best.size(); i-- > 0;) {
+    if (i >= s.best.size() || s.best[i].kind != StepKind::context) continue;
+    std::vector<Step> steps = s.best;
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+    if (tryCandidate(s, steps)) progress = true;
   }
   return progress;
 }
@@ -241,6 +262,7 @@ bool wellFormed(const std::vector<Step>& steps, const std::vector<CheckKey>& key
       if (step.ms > 0) atOnce = 0;
       continue;
     }
+    if (step.kind == StepKind::context) continue;
     if (++atOnce > checkMaxAtOnce) return false;
     if (isPress(step)) {
       for (uint32_t key : down)
@@ -257,11 +279,12 @@ bool wellFormed(const std::vector<Step>& steps, const std::vector<CheckKey>& key
 
 Shrinking shrinkTimeline(const std::vector<Step>& steps, const std::vector<CheckKey>& keys,
                          const StillFails& stillFails, size_t maxRuns) {
-  Shrinker s{keys, stillFails, maxRuns, steps, sizeOf(steps, keys)};
+  Shrinker s{keys, stillFails, maxRuns, steps, sizeOf(steps)};
   const std::vector<Step> tidy = tidied(steps);
-  if (sizeOf(tidy, keys) < s.bestSize && wellFormed(tidy, keys)) tryCandidate(s, tidy);
+  if (sizeOf(tidy) < s.bestSize && wellFormed(tidy, keys)) tryCandidate(s, tidy);
   for (bool progress = true; progress && !outOfRuns(s);) {
     progress = removeKeystrokes(s);
+    progress = removeContexts(s) || progress;
     progress = mergeIntoRepeat(s) || progress;
     progress = stopRepeats(s) || progress;
     progress = fewerKeys(s) || progress;

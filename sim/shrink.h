@@ -2,7 +2,8 @@
 #define TOLVANE_SIM_SHRINK_H
 
 // Shrinking a failing timeline to the shortest one found that still fails:
-// fewer key events first, then fewer keys, then shorter times. Every
+// fewer key events first, then fewer keys, then fewer contexts (app:, ime:
+// and imemode:), then shorter times. Every
 // timeline tried is well formed: each press has its release, no key is
 // pressed while it is down, and no moment has more than checkMaxAtOnce key
 // events.

@@ -67,22 +67,26 @@ struct KeyReading {
 
 // A key by name, by virtual key or by scan code; the code not given is taken
 // from the named key that has the given one, or is 0.
-KeyReading readKey(std::string_view key) {
+KeyReading readKey(std::string_view key, const KeyLayout& layout) {
   if (key.empty()) return {false, 0, 0, "a key name must follow"};
   if (startsWith(key, "vk:")) {
     const int64_t vk = readHex(key.substr(3), 2);
     if (vk < 0) return {false, 0, 0, "vk: takes 0x and one or two hex digits"};
-    const KeyName* named = findKeyByVk(static_cast<uint32_t>(vk));
+    const KeyName* named = findKeyByVk(layout, static_cast<uint32_t>(vk));
     return {true, static_cast<uint32_t>(vk), named ? named->scanCode : 0, ""};
   }
   if (startsWith(key, "sc:")) {
     const int64_t sc = readHex(key.substr(3), 4);
     if (sc < 0) return {false, 0, 0, "sc: takes 0x and one to four hex digits"};
-    const KeyName* named = findKeyByScan(static_cast<uint32_t>(sc));
+    const KeyName* named = findKeyByScan(layout, static_cast<uint32_t>(sc));
     return {true, named ? named->vkCode : 0, static_cast<uint32_t>(sc), ""};
   }
-  if (const KeyName* named = findKeyByName(key)) return {true, named->vkCode, named->scanCode, ""};
-  return {false, 0, 0, "no key has this name"};
+  if (const KeyName* named = findKeyByName(layout, key)) return {true, named->vkCode, named->scanCode, ""};
+  std::string reason = std::string("no key has this name in the ") + layout.name + " layout";
+  for (const KeyLayout* other : {&japaneseLayout(), &usLayout()})
+    if (other != &layout && findKeyByName(*other, key))
+      reason += std::string(" (the ") + other->name + " layout has it: --layout " + other->name + ")";
+  return {false, 0, 0, reason};
 }
 
 bool fail(Timeline& timeline, const Token& token, std::string reason) {
@@ -92,8 +96,8 @@ bool fail(Timeline& timeline, const Token& token, std::string reason) {
   return false;
 }
 
-bool addKey(Timeline& timeline, const Token& token, TimelineAction action, uint64_t now) {
-  const KeyReading key = readKey(token.text.substr(2));
+bool addKey(Timeline& timeline, const Token& token, TimelineAction action, uint64_t now, const KeyLayout& layout) {
+  const KeyReading key = readKey(token.text.substr(2), layout);
   if (!key.ok) return fail(timeline, token, key.reason);
   // The hook's structure carries the extended marker as a flag of its own.
   const bool extended = (key.hookScan & 0xE000) == 0xE000;
@@ -133,10 +137,10 @@ bool addImeMode(Timeline& timeline, const Token& token, uint64_t now) {
   return true;
 }
 
-bool addToken(Timeline& timeline, const Token& token, uint64_t& now) {
+bool addToken(Timeline& timeline, const Token& token, uint64_t& now, const KeyLayout& layout) {
   const std::string_view text = token.text;
-  if (startsWith(text, "d:")) return addKey(timeline, token, TimelineAction::press, now);
-  if (startsWith(text, "u:")) return addKey(timeline, token, TimelineAction::release, now);
+  if (startsWith(text, "d:")) return addKey(timeline, token, TimelineAction::press, now, layout);
+  if (startsWith(text, "u:")) return addKey(timeline, token, TimelineAction::release, now, layout);
   if (startsWith(text, "t:")) {
     const int64_t step = readMilliseconds(text.substr(2));
     if (step == -1) return fail(timeline, token, "t: takes a whole number of milliseconds");
@@ -183,12 +187,12 @@ bool addRepeatsBefore(Timeline& timeline, Repeating& repeating, uint64_t now) {
 
 // A press of any key ends the repeating, and so does the release of the
 // repeating key itself.
-void endRepeating(Repeating& repeating, std::string_view text) {
+void endRepeating(Repeating& repeating, std::string_view text, const KeyLayout& layout) {
   if (!repeating.active) return;
   if (startsWith(text, "d:") || startsWith(text, "r:")) {
     repeating.active = false;
   } else if (startsWith(text, "u:")) {
-    const KeyReading key = readKey(text.substr(2));
+    const KeyReading key = readKey(text.substr(2), layout);
     const TimelineEvent& press = repeating.press;
     if (key.ok && key.vkCode == press.vkCode && key.hookScan == (press.scanCode | (press.extended ? 0xE000u : 0u)))
       repeating.active = false;
@@ -196,17 +200,18 @@ void endRepeating(Repeating& repeating, std::string_view text) {
 }
 
 // r:KEY or r:KEY:DELAY:EVERY: the press, and the key repeating from then on.
-bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repeating& repeating) {
+bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repeating& repeating,
+                     const KeyLayout& layout) {
   std::string_view key = token.text.substr(2);
   int64_t delay = timelineRepeatDelay, every = timelineRepeatEvery;
-  if (!readKey(key).ok) {
+  if (!readKey(key, layout).ok) {
     const size_t last = key.rfind(':');
     const size_t before =
         last == std::string_view::npos || last == 0 ? std::string_view::npos : key.rfind(':', last - 1);
     if (before == std::string_view::npos) {
       if (last != std::string_view::npos && !startsWith(key, "vk:") && !startsWith(key, "sc:"))
         return fail(timeline, token, "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds");
-      return addKey(timeline, token, TimelineAction::press, now);  // names what is wrong with the key
+      return addKey(timeline, token, TimelineAction::press, now, layout);  // names what is wrong with the key
     }
     delay = readMilliseconds(key.substr(before + 1, last - before - 1));
     every = readMilliseconds(key.substr(last + 1));
@@ -215,11 +220,11 @@ bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repea
     if (delay == -2 || every == -2 || delay == 0 || every == 0)
       return fail(timeline, token, "r: takes a delay and an interval of 1 to 4294967295 milliseconds");
     key = key.substr(0, before);
-    const KeyReading reading = readKey(key);
+    const KeyReading reading = readKey(key, layout);
     if (!reading.ok) return fail(timeline, token, reading.reason);
   }
   const Token press{token.text.substr(0, 2 + key.size()), token.line, token.column};
-  if (!addKey(timeline, press, TimelineAction::press, now)) return false;
+  if (!addKey(timeline, press, TimelineAction::press, now, layout)) return false;
   repeating.active = true;
   repeating.press = timeline.events.back();
   repeating.next = now + static_cast<uint64_t>(delay);
@@ -230,7 +235,7 @@ bool addRepeatingKey(Timeline& timeline, const Token& token, uint64_t now, Repea
 
 }  // namespace
 
-Timeline parseTimeline(std::string_view text) {
+Timeline parseTimeline(std::string_view text, const KeyLayout& layout) {
   Timeline timeline;
   Repeating repeating;
   uint64_t now = 0;
@@ -249,10 +254,10 @@ Timeline parseTimeline(std::string_view text) {
       while (i < text.size() && !isSpace(text[i]) && text[i] != '#') ++i;
       const Token token{text.substr(begin, i - begin), line, begin - lineStart + 1};
       if (!addRepeatsBefore(timeline, repeating, now)) return timeline;
-      endRepeating(repeating, token.text);
+      endRepeating(repeating, token.text, layout);
       if (startsWith(token.text, "r:")) {
-        if (!addRepeatingKey(timeline, token, now, repeating)) return timeline;
-      } else if (!addToken(timeline, token, now)) {
+        if (!addRepeatingKey(timeline, token, now, repeating, layout)) return timeline;
+      } else if (!addToken(timeline, token, now, layout)) {
         return timeline;
       }
     }

@@ -16,7 +16,7 @@
 //                         (r:KEY is r:KEY:500:33, Windows' default settings)
 //
 // Tokens are separated by white space; '#' starts a comment to the end of the
-// line. KEY is a name of sim/keynames.h, vk:0xNN or sc:0xNNNN.
+// line. KEY is a name of the layout's (sim/keynames.h), vk:0xNN or sc:0xNNNN.
 //
 // A repeat is one more press of the key, as the hook receives it. As on a real
 // keyboard only the key pressed last repeats: the repeats stop at the key's
@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sim/keynames.h"
 
 enum class TimelineAction { press, release, imeOn, imeOff, foreground, imeMode };
 
@@ -64,7 +66,7 @@ constexpr uint64_t timelineRepeatDelay = 500;     // r:KEY
 constexpr uint64_t timelineRepeatEvery = 33;
 constexpr size_t timelineMaxRepeats = 100000;  // in one timeline, all r: together
 
-Timeline parseTimeline(std::string_view text);
+Timeline parseTimeline(std::string_view text, const KeyLayout& layout = japaneseLayout());
 
 // "line L, column C: "TOKEN": REASON"
 std::string describeTimelineError(const TimelineError& error);

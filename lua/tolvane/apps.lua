@@ -30,10 +30,23 @@ local function matches(value, wanted)
   return false
 end
 
+-- The programs and classes given to tv.app, {exe, class} each (class nil
+-- for any): tolvane-sim --check brings them to the front in its timelines.
+apps.appsNamed = {}
+
+local function listOf(names)
+  if type(names) == "table" then return names end
+  return {names}
+end
+
 ---A condition: the foreground window belongs to this program (its file
 ---name, "notepad.exe", or a list of names) and, when given, has this
 ---window class. Case does not count.
 function apps.app(exe, class)
+  for _, e in ipairs(listOf(exe)) do
+    if class == nil then apps.appsNamed[#apps.appsNamed + 1] = {e} end
+    for _, c in ipairs(class ~= nil and listOf(class) or {}) do apps.appsNamed[#apps.appsNamed + 1] = {e, c} end
+  end
   return function()
     local e, c = apps.foregroundApp()
     return e ~= nil and matches(e, exe) and matches(c, class)

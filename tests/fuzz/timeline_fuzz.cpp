@@ -30,8 +30,9 @@ bool hexCode(std::string_view text, size_t maxDigits, uint32_t& value) {
 }
 
 const KeyName* firstKey(bool byVk, uint32_t code) {
-  for (size_t i = 0; i < keyNameCount; ++i)
-    if ((byVk ? keyNames[i].vkCode : keyNames[i].scanCode) == code) return &keyNames[i];
+  const KeyLayout& layout = japaneseLayout();
+  for (size_t i = 0; i < layout.count; ++i)
+    if ((byVk ? layout.keys[i].vkCode : layout.keys[i].scanCode) == code) return &layout.keys[i];
   return nullptr;
 }
 
@@ -51,10 +52,11 @@ bool keyCodes(std::string_view key, uint32_t& vk, uint32_t& scan) {
     vk = named ? named->vkCode : 0;
     return true;
   }
-  for (size_t i = 0; i < keyNameCount; ++i) {
-    if (lower == keyNames[i].name) {
-      vk = keyNames[i].vkCode;
-      scan = keyNames[i].scanCode;
+  const KeyLayout& layout = japaneseLayout();
+  for (size_t i = 0; i < layout.count; ++i) {
+    if (lower == layout.keys[i].name) {
+      vk = layout.keys[i].vkCode;
+      scan = layout.keys[i].scanCode;
       return true;
     }
   }

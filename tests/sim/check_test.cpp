@@ -21,14 +21,17 @@ namespace {
 std::vector<CheckKey> defaultKeys() {
   std::vector<CheckKey> keys;
   std::string error;
-  EXPECT_TRUE(checkKeysFromNames("", keys, error)) << error;
+  EXPECT_TRUE(checkKeysFromNames("", japaneseLayout(), keys, error)) << error;
   return keys;
 }
 
-std::vector<Step> drawn(uint64_t seed, size_t events, const std::vector<CheckKey>& keys) {
+std::vector<Step> drawn(uint64_t seed, size_t events, const std::vector<CheckKey>& keys,
+                        const std::vector<std::string>& contexts = {}) {
   RandomState random = seededRandom(seed, 0);
-  return generateTimeline(random, keys, events);
+  return generateTimeline(random, keys, events, contexts);
 }
+
+const std::vector<std::string> twoApps = checkContexts({"notepad.exe:Notepad", "other.exe:Other"});
 
 TEST(CheckRandom, IsPcg32) {
   // The first outputs of the PCG32 reference for pcg32_srandom_r(42, 54).
@@ -53,7 +56,7 @@ TEST(CheckRandom, BoundsAreKeptAndReached) {
 TEST(CheckKeys, NamesAndErrors) {
   std::vector<CheckKey> keys;
   std::string error;
-  ASSERT_TRUE(checkKeysFromNames("a,CapsLock,eisu,vk:0xe8,sc:0xe01d", keys, error)) << error;
+  ASSERT_TRUE(checkKeysFromNames("a,CapsLock,eisu,vk:0xe8,sc:0xe01d", japaneseLayout(), keys, error)) << error;
   ASSERT_EQ(keys.size(), 5u);
   EXPECT_EQ(keys[0].name, "a");
   EXPECT_EQ(keys[1].physical, keys[2].physical);  // one key, two virtual keys
@@ -61,12 +64,12 @@ TEST(CheckKeys, NamesAndErrors) {
   EXPECT_NE(keys[3].physical, keys[4].physical);
   for (const char* bad : {"a,,b", "nokey", "a b", "t:5", "a#x", ""}) {
     if (!*bad) continue;
-    EXPECT_FALSE(checkKeysFromNames(bad, keys, error)) << bad;
+    EXPECT_FALSE(checkKeysFromNames(bad, japaneseLayout(), keys, error)) << bad;
     EXPECT_NE(error.find("--keys"), std::string::npos);
   }
   // No names: letters, digits, space, Enter, Backspace, both sides'
   // modifiers, Caps Lock and the Japanese keys.
-  ASSERT_TRUE(checkKeysFromNames("", keys, error));
+  ASSERT_TRUE(checkKeysFromNames("", japaneseLayout(), keys, error));
   std::set<std::string> names;
   for (const CheckKey& key : keys) names.insert(key.name);
   for (const char* name :
@@ -102,8 +105,9 @@ struct Mix {
   std::set<std::string> keysUsed;
 };
 
-void measure(const std::vector<Step>& steps, const std::vector<CheckKey>& keys, Mix& mix) {
-  const Timeline timeline = parseTimeline(timelineText(steps, keys));
+void measure(const std::vector<Step>& steps, const std::vector<CheckKey>& keys, Mix& mix,
+             const std::vector<std::string>& contexts = {}) {
+  const Timeline timeline = parseTimeline(timelineText(steps, keys, contexts));
   ASSERT_TRUE(timeline.ok);
   std::map<uint32_t, uint64_t> down;  // scan and vk -> press time
   std::vector<uint32_t> order;
@@ -115,6 +119,7 @@ void measure(const std::vector<Step>& steps, const std::vector<CheckKey>& keys, 
       ++atOnce;
     else
       atOnce = 1, momentAt = e.at;
+    if (e.action != TimelineAction::press && e.action != TimelineAction::release) continue;
     if (e.action == TimelineAction::press) {
       if (down.count(id)) {
         ++mix.repeats;
@@ -137,9 +142,13 @@ void measure(const std::vector<Step>& steps, const std::vector<CheckKey>& keys, 
     }
   }
   EXPECT_TRUE(down.empty()) << "every key is released by the end";
+  size_t keyEvents = 0;
+  for (const TimelineEvent& e : timeline.events)
+    keyEvents += e.action == TimelineAction::press || e.action == TimelineAction::release;
+  EXPECT_EQ(keyEventCount(steps), keyEvents);
   mix.mostAtOnce = std::max(mix.mostAtOnce, atOnce);
   for (const Step& step : steps)
-    if (step.kind != StepKind::wait) mix.keysUsed.insert(keys[step.key].name);
+    if (step.kind != StepKind::wait && step.kind != StepKind::context) mix.keysUsed.insert(keys[step.key].name);
 }
 
 TEST(CheckTimelines, MixTapsHoldsRollsRepeatsAndPauses) {
@@ -162,10 +171,32 @@ TEST(CheckTimelines, MixTapsHoldsRollsRepeatsAndPauses) {
   EXPECT_EQ(mix.keysUsed.size(), keys.size());
 }
 
+// The program in front and the IME change between the keys, every context
+// now and then, the first often at the start; the keys are drawn as before.
+TEST(CheckTimelines, ContextsAmongTheKeys) {
+  const std::vector<CheckKey> keys = defaultKeys();
+  Mix mix;
+  std::map<std::string, size_t> seen;
+  size_t atStart = 0;
+  for (uint64_t seed = 0; seed < 300; ++seed) {
+    const std::vector<Step> steps = drawn(seed, 2 + seed % 79, keys, twoApps);
+    ASSERT_TRUE(wellFormed(steps, keys)) << timelineText(steps, keys, twoApps);
+    measure(steps, keys, mix, twoApps);
+    for (const Step& step : steps)
+      if (step.kind == StepKind::context) ++seen[twoApps[step.key]];
+    atStart += !steps.empty() && steps[0].kind == StepKind::context;
+  }
+  EXPECT_EQ(seen.size(), twoApps.size());
+  for (const auto& [context, count] : seen) EXPECT_GE(count, 20u) << context;
+  EXPECT_GE(atStart, 150u);
+  EXPECT_EQ(mix.keysUsed.size(), keys.size());
+  EXPECT_GT(mix.repeats, 100u);
+}
+
 TEST(CheckTimelines, OnlyTheKeysGiven) {
   std::vector<CheckKey> keys;
   std::string error;
-  ASSERT_TRUE(checkKeysFromNames("capslock,eisu", keys, error));
+  ASSERT_TRUE(checkKeysFromNames("capslock,eisu", japaneseLayout(), keys, error));
   for (uint64_t seed = 0; seed < 50; ++seed) {
     const std::vector<Step> steps = drawn(seed, 30, keys);
     EXPECT_TRUE(wellFormed(steps, keys));  // the two names are one key, never down together
@@ -176,7 +207,7 @@ TEST(CheckTimelines, OnlyTheKeysGiven) {
 TEST(CheckShrink, WellFormedTimelines) {
   std::vector<CheckKey> keys;
   std::string error;
-  ASSERT_TRUE(checkKeysFromNames("a,b,capslock,eisu", keys, error));
+  ASSERT_TRUE(checkKeysFromNames("a,b,capslock,eisu", japaneseLayout(), keys, error));
   const auto steps = [](std::initializer_list<Step> list) { return std::vector<Step>(list); };
   const Step da{StepKind::press, 0, 0}, ua{StepKind::release, 0, 0}, db{StepKind::press, 1, 0},
       ub{StepKind::release, 1, 0}, dc{StepKind::press, 2, 0}, uc{StepKind::release, 2, 0},
@@ -270,7 +301,7 @@ TEST(CheckShrink, ToTheShortestTimeline) {
       const std::string text = timelineText(shrunk.steps, keys);
       EXPECT_TRUE(c.fails(shrunk.steps)) << text;
       EXPECT_TRUE(wellFormed(shrunk.steps, keys)) << text;
-      EXPECT_EQ(keyEventCount(shrunk.steps, keys), c.events) << text;
+      EXPECT_EQ(keyEventCount(shrunk.steps), c.events) << text;
       if (*c.text) {
         EXPECT_EQ(text, c.text);
       }
@@ -278,6 +309,37 @@ TEST(CheckShrink, ToTheShortestTimeline) {
     }
     EXPECT_EQ(found, 3);
   }
+}
+
+// The a key pressed with Notepad in front and the IME open: the shrunk
+// timeline keeps the two contexts that the fault needs, and no other.
+bool inNotepadWithIme(const Timeline& t) {
+  bool notepad = false, ime = false;
+  for (const TimelineEvent& e : t.events) {
+    if (e.action == TimelineAction::foreground) notepad = e.program == "notepad.exe";
+    if (e.action == TimelineAction::imeOn || e.action == TimelineAction::imeOff)
+      ime = e.action == TimelineAction::imeOn;
+    if (e.action == TimelineAction::press && e.vkCode == 'A' && notepad && ime) return true;
+  }
+  return false;
+}
+
+TEST(CheckShrink, KeepsTheContextsTheFaultNeeds) {
+  const std::vector<CheckKey> keys = defaultKeys();
+  const StillFails fails = [&keys](const std::vector<Step>& steps) {
+    return inNotepadWithIme(parseTimeline(timelineText(steps, keys, twoApps)));
+  };
+  int found = 0;
+  for (uint64_t seed = 0; seed < 3000 && found < 3; ++seed) {
+    const std::vector<Step> start = drawn(seed, 60, keys, twoApps);
+    if (!fails(start)) continue;
+    ++found;
+    const Shrinking shrunk = shrinkTimeline(start, keys, fails, 4000);
+    const std::string text = timelineText(shrunk.steps, keys, twoApps);
+    EXPECT_TRUE(text == "app:notepad.exe:Notepad ime:on d:a u:a" || text == "ime:on app:notepad.exe:Notepad d:a u:a")
+        << text;
+  }
+  EXPECT_EQ(found, 3);
 }
 
 // A fault that no shorter timeline shows: the timeline comes back as it

@@ -90,8 +90,8 @@ struct ErrorCase {
 };
 
 const ErrorCase errorCases[] = {
-    {"d:foo", 1, 1, "d:foo", "no key has this name"},
-    {"d:a t:30 u:foo", 1, 10, "u:foo", "no key has this name"},
+    {"d:foo", 1, 1, "d:foo", "no key has this name in the jp layout"},
+    {"d:a t:30 u:foo", 1, 10, "u:foo", "no key has this name in the jp layout"},
     {"d:a\n\n  x  d:b", 3, 3, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
     {"# d:nothing\r\n\td:", 2, 2, "d:", "a key name must follow"},
     {"t:", 1, 1, "t:", "t: takes a whole number of milliseconds"},
@@ -107,10 +107,10 @@ const ErrorCase errorCases[] = {
     {"ime:maybe", 1, 1, "ime:maybe", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
     {"da", 1, 1, "da", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
     {"x y", 1, 1, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},  // the first error only
-    {"r:foo", 1, 1, "r:foo", "no key has this name"},
+    {"r:foo", 1, 1, "r:foo", "no key has this name in the jp layout"},
     {"r:", 1, 1, "r:", "a key name must follow"},
     {"r:vk:0xzz", 1, 1, "r:vk:0xzz", "vk: takes 0x and one or two hex digits"},
-    {"r:foo:10:10", 1, 1, "r:foo:10:10", "no key has this name"},
+    {"r:foo:10:10", 1, 1, "r:foo:10:10", "no key has this name in the jp layout"},
     {"r:a:500", 1, 1, "r:a:500", "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds"},
     {"r:a:10:x", 1, 1, "r:a:10:x", "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds"},
     {"r:vk:0x41:5", 1, 1, "r:vk:0x41:5", "r: takes KEY, or KEY:DELAY:EVERY in whole milliseconds"},
@@ -140,7 +140,7 @@ TEST(TimelineParse, ErrorsNameTheTokenAndItsPlace) {
 TEST(TimelineParse, ErrorTextShowsControlBytesEscaped) {
   const Timeline timeline = parseTimeline(std::string("t:1 d:\x01\"", 8));
   ASSERT_FALSE(timeline.ok);
-  EXPECT_EQ("line 1, column 5: \"d:\\x01\\x22\": no key has this name", describeTimelineError(timeline.error));
+  EXPECT_EQ("line 1, column 5: \"d:\\x01\\x22\": no key has this name in the jp layout", describeTimelineError(timeline.error));
 }
 
 TEST(TimelineParse, NulBytesAreNoSeparators) {
@@ -151,12 +151,15 @@ TEST(TimelineParse, NulBytesAreNoSeparators) {
 
 // A name written twice, or not in lower case, could never be found again.
 TEST(KeyNames, AreUniqueAndLowerCase) {
-  std::set<std::string> seen;
-  for (size_t i = 0; i < keyNameCount; ++i) {
-    const std::string name = keyNames[i].name;
-    EXPECT_TRUE(seen.insert(name).second) << name;
-    for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
-    EXPECT_EQ(&keyNames[i], findKeyByName(name));
+  for (const KeyLayout* layout : {&japaneseLayout(), &usLayout()}) {
+    SCOPED_TRACE(layout->name);
+    std::set<std::string> seen;
+    for (size_t i = 0; i < layout->count; ++i) {
+      const std::string name = layout->keys[i].name;
+      EXPECT_TRUE(seen.insert(name).second) << name;
+      for (char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
+      EXPECT_EQ(&layout->keys[i], findKeyByName(*layout, name));
+    }
   }
 }
 
@@ -173,13 +176,13 @@ void expectGuideListsEveryKey(const std::string& path) {
   std::set<std::string> listed;
   for (std::sregex_iterator i(guide.begin(), guide.end(), cell), end; i != end; ++i) {
     const std::string name = (*i)[1];
-    const KeyName* key = findKeyByName(name);
+    const KeyName* key = findKeyByName(japaneseLayout(), name);
     ASSERT_NE(nullptr, key) << name;
     EXPECT_EQ(key->vkCode, std::stoul((*i)[2], nullptr, 16)) << name;
     EXPECT_EQ(key->scanCode, std::stoul((*i)[3], nullptr, 16)) << name;
     EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
   }
-  EXPECT_EQ(keyNameCount, listed.size());
+  EXPECT_EQ(japaneseLayout().count, listed.size());
 }
 
 TEST(KeyNames, TheGuidesListThemAll) {

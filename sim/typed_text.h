@@ -1,0 +1,36 @@
+#ifndef TOLVANE_SIM_TYPED_TEXT_H
+#define TOLVANE_SIM_TYPED_TEXT_H
+
+// What a user would see typed in a text field from what a script sends, on
+// one line: the characters of the keys, with Shift and Caps Lock applied in
+// the keyboard's layout; Backspace erases what it follows. A key pressed with
+// Ctrl, Alt or Win held is a chord, written ^c, M-x and s-x (s-M-^x for all
+// three); other keys are written by name, <Enter>, <Left>, and so are the
+// script's IME requests, <ime on>, <ime off>, <ime mode 0x19>. The IME's
+// conversion is not modelled: a letter is a letter with the IME open too.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sim/keynames.h"
+
+struct TypedText {
+  const KeyLayout* layout = nullptr;
+  // One entry each: a character, or a key's or request's <name>. Backspace
+  // erases the last entry when it is a character, <Enter> or <Tab>.
+  std::vector<std::string> entries;
+  std::vector<bool> erasable;
+  std::vector<uint32_t> down;  // the virtual keys sent down and not up
+  bool capsLock = false;
+  uint16_t highSurrogate = 0;  // a UTF-16 unit waiting for its pair
+};
+
+TypedText startTypedText(const KeyLayout& layout);
+void typeKeyInput(TypedText& text, const KeyInput& input);
+void typeImeOpen(TypedText& text, bool open);
+void typeImeMode(TypedText& text, uint32_t mode);
+std::string typedString(const TypedText& text);
+
+#endif

@@ -1,0 +1,2 @@
+LAYOUT = "jp"
+dofile("tests/sim/scripts/layout-keys.lua")

@@ -1,0 +1,2 @@
+LAYOUT = "us"
+dofile("tests/sim/scripts/layout-keys.lua")
