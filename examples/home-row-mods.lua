@@ -9,7 +9,7 @@
 --   same-hand chord holds only once the key has been down for 300 ms.
 -- - Released before the other key (a roll while typing fast), it is its
 --   letter, and the other key follows as it is.
--- - Pressed within 150 ms of the last key's press, in a run of typing, it is
+-- - Pressed within 400 ms of the last key's press, in a run of typing, it is
 --   its letter at once, and holds nothing back.
 -- - Tapped, then pressed again within 150 ms, it is its letter held: it
 --   repeats.

@@ -7,7 +7,7 @@
 --   on for it: 無変換, then J, is ↓, at J's release or its first repeat.
 -- - Released before the other key (a roll while typing), it is a tap, and
 --   the other key follows as it is.
--- - Pressed within 150 ms of the last key's press, in a run of typing, it is
+-- - Pressed within 400 ms of the last key's press, in a run of typing, it is
 --   a tap at once, and holds nothing back.
 -- - Held alone, however long, it is a tap at its release.
 -- While it is undecided, the keys after it wait, then come in their order.

@@ -6,7 +6,7 @@
 --   the left Shift key, at its release: hold Space, then type the capital.
 -- - Released before the other key (a roll while typing fast), it is a space,
 --   and the other key follows as it is: "desu ka" stays "desu ka".
--- - Pressed within 150 ms of the last key's press, in a run of typing, it is
+-- - Pressed within 400 ms of the last key's press, in a run of typing, it is
 --   a space at once, and holds nothing back.
 -- - Tapped, then pressed again within 150 ms, it is a space held: it repeats.
 -- - Held alone for 300 ms it becomes Shift until its release, and types no

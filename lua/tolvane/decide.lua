@@ -188,6 +188,6 @@ local function again(ev)
   clock.fireTimers(ev.time)
   decide.take(ev)
 end
-dual.setPipeline(again, ordinary)
+dual.setPipeline(again)
 
 return decide

@@ -37,8 +37,8 @@ dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 -- as letters; the thumb keys the same, and Space repeats when tapped and
 -- held; every other key keeps the rule of a hold at another key's press.
 dual.defaults = {
-  letter = {decide = "release", quickTap = 150, priorIdle = 150, hands = true},
-  thumb = {decide = "release", quickTap = 150, priorIdle = 150, hands = false},
+  letter = {decide = "release", quickTap = 150, priorIdle = 400, hands = true},
+  thumb = {decide = "release", quickTap = 150, priorIdle = 400, hands = false},
   other = {decide = "press", quickTap = false, priorIdle = false, hands = false},
 }
 
@@ -58,10 +58,10 @@ local undecided     -- {id, rules, ev, timer, inside = {id = "down" | "up"}, que
 local lastPress     -- the time of the last fresh press that counts for a streak
 local lastTap       -- {id, time}: the last tap's release, until another key is pressed
 local gaps = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last press
-local again, ordinary  -- an event through every rule, its timers first; an event as if no key were undecided
+local again  -- an event through every rule, its timers first
 
-function dual.setPipeline(replayed, passed)
-  again, ordinary = replayed, passed
+function dual.setPipeline(replayed)
+  again = replayed
 end
 
 local function duration(value, what)
@@ -185,9 +185,9 @@ function dual.consider(ev)
       queue[#queue + 1] = ev
       return settle("hold")
     end
-    if #queue == 0 and (physical[ev.id] or held[ev.id]) then return ordinary(ev) end  -- from before
-    u.inside[ev.id] = "down"
     queue[#queue + 1] = ev
+    if physical[ev.id] or held[ev.id] then return end  -- a repeat of a key from before
+    u.inside[ev.id] = "down"
     if r.hands and sameHand(u.id, ev.id) then return settle("tap") end
     if r.holdKeys and not r.holdKeys[ev.id] then return settle("tap") end
     if r.decide == "press" then return settle("hold") end
@@ -199,8 +199,7 @@ function dual.consider(ev)
     if r.decide == "release" then return settle("hold") end
     return
   end
-  if #queue == 0 then return ordinary(ev) end  -- a release of a key from before
-  queue[#queue + 1] = ev
+  queue[#queue + 1] = ev  -- a release of a key from before
 end
 
 -- A repeat of a decided dual-role key: only a held tap key repeats.
