@@ -13,6 +13,7 @@
 #include "sim/probe.h"
 #include "sim/shrink.h"
 #include "sim/timeline.h"
+#include "sim/typed_text.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ std::vector<std::string> faultLines(const RunResult& result, const CheckPlan& pl
       break;
   }
   for (const std::string& line : leftBehindLines(result)) lines.push_back(line);
-  if (faultOf(result) == Fault::notTaken)
+  for (const std::string& line : sentFaultLines(result, plan.allowed)) lines.push_back(line);
+  if (faultOf(result, plan.allowed) == Fault::notTaken)
     lines.push_back(std::to_string(result.notTaken) + " event(s) never taken: still waiting " +
                     std::to_string(plan.tail) + " ms after the last event");
   return lines;
@@ -94,7 +96,11 @@ std::string tickArgument(uint64_t microseconds) {
 // The simulator's command that shows the same fault again.
 std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& timeline) {
   std::string command = "tolvane-sim";
-  if (fault == Fault::dropped || fault == Fault::leftDown) command += " --strict";
+  if (fault == Fault::dropped || fault == Fault::leftDown || fault == Fault::heldKey || fault == Fault::loneAlt ||
+      fault == Fault::loneWin)
+    command += " --strict";
+  for (const char* name : {"lone-alt", "lone-win", "held-key"})
+    if (plan.allowed & allowedFaultNamed(name)) command += std::string(" --allow ") + name;
   if (fault == Fault::failure) command += " --lua-errors";
   if (plan.start) command += " --start " + std::to_string(plan.start);
   if (plan.tail != 1000) command += " --tail " + std::to_string(plan.tail);
@@ -115,7 +121,7 @@ bool readFile(const std::string& name, std::string& text) {
 
 // The failing timeline shrunk, reported, and run once more with its output shown.
 int reportFault(const CheckPlan& plan, const CheckSearch& search) {
-  const Fault fault = faultOf(search.result);
+  const Fault fault = faultOf(search.result, plan.allowed);
   Shrinking shrinking;
   RunResult shrunk = search.result;
   silenceStandardStreams(true);
@@ -124,7 +130,7 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
       search.steps, plan.keys,
       [&](const std::vector<Step>& steps) {
         RunResult result = runSteps(plan, steps);
-        if (faultOf(result) != fault) return false;
+        if (faultOf(result, plan.allowed) != fault) return false;
         shrunk = std::move(result);
         return true;
       },
@@ -142,8 +148,13 @@ int reportFault(const CheckPlan& plan, const CheckSearch& search) {
   report += "the script's output for it:\n";
   std::fputs(report.c_str(), stdout);
   std::fflush(stdout);
+  TypedText typed = startTypedText(*plan.layout);
+  recordTypedText(&typed);
   runSteps(plan, shrinking.steps);
+  recordTypedText(nullptr);
   std::fflush(stdout);
+  const std::string text = typedString(typed);
+  std::fputs(("what it types: " + (text.empty() ? std::string("(nothing)") : text) + "\n").c_str(), stdout);
   std::fputs(("to see it again: " + commandFor(plan, fault, timeline) + "\n").c_str(), stdout);
   return simCheckFailed;
 }
@@ -228,7 +239,7 @@ bool loadCheckScript(const std::string& fileName, CheckPlan& plan) {
   return true;
 }
 
-Fault faultOf(const RunResult& result) {
+Fault faultOf(const RunResult& result, unsigned allowed) {
   switch (result.end) {
     case RunEnd::failed:
       return Fault::failure;
@@ -243,6 +254,11 @@ Fault faultOf(const RunResult& result) {
   }
   if (!result.dropped.empty()) return Fault::dropped;
   if (!result.leftDown.empty()) return Fault::leftDown;
+  if (!result.heldWhileIdle.empty() && !(allowed & allowHeldKey)) return Fault::heldKey;
+  for (const LoneTap& tap : result.loneTaps) {
+    if (tap.kind == LoneKind::alt && !(allowed & allowLoneAlt)) return Fault::loneAlt;
+    if (tap.kind == LoneKind::win && !(allowed & allowLoneWin)) return Fault::loneWin;
+  }
   if (result.notTaken) return Fault::notTaken;
   return Fault::none;
 }
@@ -261,7 +277,7 @@ CheckSearch searchForFault(const CheckPlan& plan) {
     std::vector<Step> steps = planTimeline(plan, i);
     RunResult result = runSteps(plan, steps, &search.events);
     ++search.timelines;
-    if (faultOf(result) != Fault::none) {
+    if (faultOf(result, plan.allowed) != Fault::none) {
       search.found = true;
       search.failingTimeline = i + 1;
       search.steps = std::move(steps);
@@ -274,8 +290,7 @@ CheckSearch searchForFault(const CheckPlan& plan) {
   return search;
 }
 
-int runCheck(const SimOptions& options) {
-  CheckPlan plan;
+int planCheck(const SimOptions& options, CheckPlan& plan) {
   if (!loadCheckScript(options.script, plan)) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
     return usageError;
@@ -304,11 +319,18 @@ int runCheck(const SimOptions& options) {
     plan.prefix = "app:" + options.app + " ";
   }
   plan.contexts = checkContexts(apps);
-  plan.seed = options.seedGiven ? options.seed : randomSeed();
+  plan.allowed = options.allowed;
   plan.runs = options.runs;
   plan.start = options.start;
   plan.tail = options.tail;
   plan.tickMicroseconds = options.tickMicroseconds;
+  return simCompleted;
+}
+
+int runCheck(const SimOptions& options) {
+  CheckPlan plan;
+  if (const int status = planCheck(options, plan); status != simCompleted) return status;
+  plan.seed = options.seedGiven ? options.seed : randomSeed();
   std::fputs(("checking " + plan.script + " on " + std::to_string(plan.runs) + " timelines, seed " +
               std::to_string(plan.seed) + "\n")
                  .c_str(),

@@ -5,7 +5,9 @@
 // state, and the first failure shrunk to the shortest timeline that shows it.
 // A timeline fails when the script raises an error, ends the simulation
 // (os.exit), runs on with the clock standing or spins, leaves a key down,
-// loses an event to the full ring, or leaves an event untaken.
+// loses an event to the full ring, sends a lone Alt or Win tap that no lone
+// tap of the keyboard asked for, holds a key through a second with no key
+// down, or leaves an event untaken.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +20,10 @@
 
 constexpr int simCheckFailed = 5;
 
-enum class Fault { none, failure, exit, stuck, spin, dropped, leftDown, notTaken };
+enum class Fault { none, failure, exit, stuck, spin, dropped, leftDown, heldKey, loneAlt, loneWin, notTaken };
 
-Fault faultOf(const RunResult& result);
+// The first fault of a run, those allowed (AllowedFault flags) left out.
+Fault faultOf(const RunResult& result, unsigned allowed = 0);
 
 struct CheckPlan {
   std::string script;  // the file's name
@@ -29,6 +32,7 @@ struct CheckPlan {
   std::vector<CheckKey> keys;
   std::vector<std::string> contexts;  // the app:, ime: and imemode: tokens drawn among the keys
   std::string prefix;                 // the app: of --app and a space, before every timeline
+  unsigned allowed = 0;               // AllowedFault flags
   uint64_t seed = 0;
   uint32_t runs = 500;
   uint32_t start = 0;
@@ -55,6 +59,11 @@ std::vector<Step> planTimeline(const CheckPlan& plan, size_t index);
 // Runs the plan's timelines until one fails, with the script's output and
 // the simulator's lines silenced.
 CheckSearch searchForFault(const CheckPlan& plan);
+
+// The plan of the options, but for its seed: the script read, compiled and
+// its chunk run once (its layout, its programs); simCompleted, or the exit
+// code of what went wrong, which it printed.
+int planCheck(const SimOptions& options, CheckPlan& plan);
 
 // The command: prints what it found and returns the exit code.
 int runCheck(const SimOptions& options);

@@ -4,6 +4,7 @@
 #include "capture/keyevent.h"
 #include "capture/keyqueue.h"
 #include "sim/ring_watch.h"
+#include "sim/send_watch.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void deliver(const TimelineEvent& event) {
       const KeyEvent keyEvent =
           keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at));
       watchRingPush(keyEvent);
+      watchKeyboardEvent(event);
       pushKeyEvent(keyEvent);
       break;
     }
@@ -71,8 +73,14 @@ uint64_t tickAtOrAfter(uint64_t at) {
   return ticks * tickMicroseconds / 1000;
 }
 
+// The keys of the keyboard change only at the events: what the script holds
+// is watched up to each.
 void deliverDueEvents() {
-  while (nextEvent < timeline.size() && timeline[nextEvent].at <= elapsed) deliver(timeline[nextEvent++]);
+  while (nextEvent < timeline.size() && timeline[nextEvent].at <= elapsed) {
+    watchIdleUntil(timeline[nextEvent].at);
+    deliver(timeline[nextEvent++]);
+  }
+  watchIdleUntil(elapsed);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "sim/run.h"
+
 const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "       tolvane-sim [options] SCRIPT -f FILE    (FILE - reads standard input)\n"
                         "       tolvane-sim --check SCRIPT [--runs N] [--seed S] [--keys NAMES] [--apps APPS]\n"
@@ -19,8 +21,13 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --text         print what a user would see typed in a text field, on one line,\n"
                         "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
                         "                 <Enter> a key by name, <ime on> the script's IME request\n"
-                        "  --strict       exit code 4 when a key is left down or the ring dropped an\n"
-                        "                 event (both are reported on standard error in any case)\n"
+                        "  --strict       exit code 4 when a key is left down, the ring dropped an event,\n"
+                        "                 the script sent a lone Alt or Win tap (which opens the menu\n"
+                        "                 bar or the Start menu) that no lone tap of the keyboard asked\n"
+                        "                 for, or it held a key through a second with no key down (all\n"
+                        "                 are reported on standard error in any case)\n"
+                        "  --allow FAULT  a fault that the script means: lone-alt, lone-win or held-key\n"
+                        "                 (each is neither reported nor a failure; may be repeated)\n"
                         "  -h, --help     print this text\n"
                         "the check, --check SCRIPT: the script on random timelines, each in a fresh state;\n"
                         "a failure is shrunk to the shortest timeline that shows it (exit code 5)\n"
@@ -34,8 +41,7 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "                 separated by commas (notepad.exe:Notepad), beside those the\n"
                         "                 script names in tv.app and one it does not name\n"
                         "  --app APP      PROGRAM:CLASS in front for the whole check\n"
-                        "  --allow FAULT  a fault that the script means: lone-alt, lone-win or held-key\n"
-                        "  --start, --tail, --tick and --layout as above\n";
+                        "  --start, --tail, --tick, --layout and --allow as above\n";
 
 const char simUsageHint[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
@@ -110,7 +116,7 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
                             arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout" ||
-                            arg == "--apps" || arg == "--app";
+                            arg == "--apps" || arg == "--app" || arg == "--allow";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
@@ -164,6 +170,12 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       (arg == "--apps" ? options.apps : options.app) = argv[i];
       if (!*argv[i]) return failure(quoted(i, argv[i]) + ": " + std::string(arg) + " takes PROGRAM:CLASS");
       checkOnly = checkOnly ? checkOnly : i - 1;
+    } else if (arg == "--allow") {
+      ++i;
+      const std::string name = argv[i];
+      const unsigned flag = allowedFaultNamed(name);
+      if (!flag) return failure(quoted(i, argv[i]) + ": --allow takes lone-alt, lone-win or held-key");
+      options.allowed |= flag;
     } else if (arg == "--layout") {
       ++i;
       options.layout = argv[i];

@@ -18,6 +18,7 @@ struct SimOptions {
   uint64_t tickMicroseconds = 0;  // the system timer's period; 0: every millisecond
   bool luaErrors = false;         // also print the interpreter's message of a failure
   bool strict = false;
+  unsigned allowed = 0;           // --allow: AllowedFault flags (sim/run.h)
   bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines            // a key left down or an event dropped ends the run with simLeftBehind
   // --check: the script on random timelines.
   bool check = false;

@@ -9,6 +9,7 @@
 #include "sim/clock.h"
 #include "sim/keynames.h"
 #include "sim/output.h"
+#include "sim/send_watch.h"
 #include "sim/typed_text.h"
 
 uint32_t platformTime() { return virtualReading(); }
@@ -37,6 +38,7 @@ bool platformNumLockOn() { return false; }
 bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
   if (outputLinesShown()) std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
   if (TypedText* text = typedTextRecording()) typeKeyInput(*text, input);
+  watchSentInput(input, virtualElapsed());
   return true;
 }
 

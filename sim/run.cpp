@@ -168,6 +168,7 @@ std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::strin
 void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
   forgetRingPushes();
+  forgetSentKeys();
   runEnd = timeline.end + settings.tail;
   runTail = settings.tail;
   mainCalled = false;
@@ -228,6 +229,8 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   result.leftDown = heldKeyReleases();
   result.dropped = droppedEvents();
   result.notTaken = eventsNotTaken();
+  result.loneTaps = unansweredLoneTaps();
+  result.heldWhileIdle = keysHeldWhileIdle();
   if (settings.checking && L) closeState(L);
   return result;
 }
@@ -239,6 +242,37 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
   for (const DroppedEvent& event : result.dropped)
     lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
                     keyEventToken(event.vkCode, event.scanCode, event.keyUp));
+  return lines;
+}
+
+unsigned allowedFaultNamed(const std::string& name) {
+  if (name == "lone-alt") return allowLoneAlt;
+  if (name == "lone-win") return allowLoneWin;
+  if (name == "held-key") return allowHeldKey;
+  return 0;
+}
+
+// A key held through an idle second and never released is told once, as
+// left down at the end.
+bool leftDownAtTheEnd(const RunResult& result, const KeyInput& release) {
+  for (const KeyInput& left : result.leftDown)
+    if (left.wVk == release.wVk && left.wScan == release.wScan && left.dwFlags == release.dwFlags) return true;
+  return false;
+}
+
+std::vector<std::string> sentFaultLines(const RunResult& result, unsigned allowed) {
+  std::vector<std::string> lines;
+  if (!(allowed & allowHeldKey))
+    for (const HeldKey& key : result.heldWhileIdle)
+      if (!leftDownAtTheEnd(result, key.release))
+        lines.push_back("held with no key down for 1 s, at " + std::to_string(key.time) + ": " +
+                        keyInputName(key.release));
+  for (const LoneTap& tap : result.loneTaps) {
+    if (allowed & (tap.kind == LoneKind::alt ? allowLoneAlt : allowLoneWin)) continue;
+    lines.push_back(std::string("lone ") + loneKindName(tap.kind) + " sent at " + std::to_string(tap.time) + ": " +
+                    keyInputName(tap.release) +
+                    (tap.kind == LoneKind::alt ? " (it opens the menu bar)" : " (it opens the Start menu)"));
+  }
   return lines;
 }
 
@@ -284,7 +318,8 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
     case RunEnd::spun:
       break;
   }
-  const std::vector<std::string> lines = leftBehindLines(result);
+  std::vector<std::string> lines = leftBehindLines(result);
+  for (const std::string& line : sentFaultLines(result, options.allowed)) lines.push_back(line);
   for (const std::string& line : lines) std::fprintf(stderr, "tolvane-sim: %s\n", line.c_str());
   if (options.strict && status == simCompleted && !lines.empty()) status = simLeftBehind;
   return status;

@@ -13,12 +13,18 @@
 #include "script/host.h"
 #include "sim/options.h"
 #include "sim/ring_watch.h"
+#include "sim/send_watch.h"
 #include "sim/timeline.h"
 
 constexpr int simCompleted = 0;
 constexpr int simFailed = 1;      // one of the three failure texts
 constexpr int simStuck = 3;       // the script kept running without the clock moving
-constexpr int simLeftBehind = 4;  // --strict: a key left down or an event dropped
+constexpr int simLeftBehind = 4;  // --strict: a key left down, an event dropped, a lone Alt or Win, a key held idle
+
+// The faults that a script may mean, each turned off by its name (--allow).
+enum AllowedFault : unsigned { allowLoneAlt = 1, allowLoneWin = 2, allowHeldKey = 4 };
+// The flag of a name, "lone-alt", "lone-win" or "held-key"; 0 for none.
+unsigned allowedFaultNamed(const std::string& name);
 
 enum class RunEnd {
   completed,
@@ -37,6 +43,8 @@ struct RunResult {
   std::vector<KeyInput> leftDown;     // what the script sent down and not up, as the releases
   std::vector<DroppedEvent> dropped;  // what the full ring lost
   size_t notTaken = 0;                // events still unread at the end
+  std::vector<LoneTap> loneTaps;      // lone Alt and Win taps sent that no tap of the keyboard answered
+  std::vector<HeldKey> heldWhileIdle;  // the first key held through a second with no key down
 };
 
 struct RunSettings {
@@ -61,6 +69,10 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline);
 // What the run left behind, one line each: "left down at the end: vk 0xa2  #
 // lctrl", "dropped from the full ring: 120 d:a".
 std::vector<std::string> leftBehindLines(const RunResult& result);
+// What the user saw on the way that the script did not mean, but those
+// allowed: "lone Alt sent at 120: scan 0x38  # lalt (it opens the menu bar)",
+// "held with no key down for 1 s, at 1150: scan 0x2a  # lshift".
+std::vector<std::string> sentFaultLines(const RunResult& result, unsigned allowed);
 // The message of a run stopped with the clock standing.
 std::string stuckMessage(bool checking);
 

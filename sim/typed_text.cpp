@@ -197,13 +197,17 @@ TypedText startTypedText(const KeyLayout& layout) {
 void typeKeyInput(TypedText& text, const KeyInput& input) {
   const bool up = input.dwFlags & keyEventKeyUp;
   if (input.dwFlags & keyEventUnicode) {
+    text.loneCandidate = 0;
     if (!up) typeUnit(text, input.wScan);
     return;
   }
   const uint32_t vk = virtualKeyOf(text, input);
   const auto found = std::find(text.down.begin(), text.down.end(), vk);
+  const bool lone = text.loneCandidate == vk && vk != 0;
+  text.loneCandidate = !up && (isAlt(vk) || isWin(vk)) ? vk : 0;
   if (up) {
     if (found != text.down.end()) text.down.erase(found);
+    if (lone) add(text, isAlt(vk) ? "<Alt>" : "<Win>", false);
     return;
   }
   if (isModifier(vk)) {

@@ -6,7 +6,9 @@
 // the keyboard's layout; Backspace erases what it follows. A key pressed with
 // Ctrl, Alt or Win held is a chord, written ^c, M-x and s-x (s-M-^x for all
 // three); other keys are written by name, <Enter>, <Left>, and so are the
-// script's IME requests, <ime on>, <ime off>, <ime mode 0x19>. The IME's
+// script's IME requests, <ime on>, <ime off>, <ime mode 0x19>; an Alt or Win
+// key pressed and released with nothing between is <Alt> or <Win>, the menu
+// bar or the Start menu that it opens. The IME's
 // conversion is not modelled: a letter is a letter with the IME open too.
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct TypedText {
   std::vector<bool> erasable;
   std::vector<uint32_t> down;  // the virtual keys sent down and not up
   bool capsLock = false;
+  uint32_t loneCandidate = 0;  // an Alt or Win key pressed last, with nothing sent since
   uint16_t highSurrogate = 0;  // a UTF-16 unit waiting for its pair
 };
 

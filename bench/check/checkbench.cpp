@@ -1,5 +1,6 @@
-// check_timelines_per_s: how many timelines of 40 key events each the
-// checker of tolvane-sim --check tries in a second on one core, for each
+// check_timelines_per_s: how many timelines of 40 key events each (with the
+// program in front and the IME changing among them) the checker of
+// tolvane-sim --check tries in a second on one core, for each
 // shipped example that waits with tolv_waitInput (directly or through the
 // helper library's main); the figure printed is the slowest example's.
 //   checkbench EXAMPLES_FOLDER [SECONDS_EACH]
@@ -34,10 +35,10 @@ bool waitsForInput(const std::filesystem::path& file) {
 // Rounds of timelines, each round from a seed of its own, until the time is
 // spent; a fault found is no figure.
 double timelinesPerSecond(const std::string& script, double seconds) {
+  SimOptions options;
+  options.script = script;
   CheckPlan plan;
-  if (!loadCheckScript(script, plan)) return -1;
-  std::string error;
-  if (!checkKeysFromNames("", plan.keys, error)) return -1;
+  if (planCheck(options, plan) != simCompleted) return -1;
   plan.runs = timelinesPerRound;
   plan.eventsPerTimeline = eventsPerTimeline;
   size_t timelines = 0;

@@ -145,12 +145,9 @@ local function dispatchRepeat(ev)
 end
 
 local function dispatchRelease(ev)
-  for _, p in ipairs(pending) do
-    if p.id == ev.id then
-      flushPending()
-      break
-    end
-  end
+  -- The presses held back for a chord came before this release: they go on
+  -- first, as ordinary presses.
+  if #pending > 0 then flushPending() end
   if dual.release(ev) then return end
   physical[ev.id] = nil
   local entry = held[ev.id]
@@ -172,6 +169,7 @@ local function ordinary(ev)
     dispatchRepeat(ev)
   else
     dual.notePress(ev)
+    send.pressedWithAltWin()
     if not chordPress(ev) then dispatchPress(ev) end
   end
 end

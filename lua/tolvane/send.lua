@@ -33,21 +33,37 @@ function send.sendMask()
   tolv_sendVkCode(send.MASK, true)
 end
 
+-- The Alt and Win keys, by scan code: a lone release of one opens a menu.
+local altWin = {[0x38] = true, [0xE038] = true, [0xE05B] = true, [0xE05C] = true}
+local usedWith = {}  -- id -> true: an Alt or Win key sent down, and a key pressed on the keyboard since
+
 function send.down(id)
   local again, wasLone = sentDown[id], lone[id]
   anyPress()
-  if masked[id] and (not again or wasLone) then lone[id] = true end  -- a repeat keeps it alone
+  if (masked[id] or altWin[id]) and (not again or wasLone) then lone[id] = true end  -- a repeat keeps it alone
+  if not again then usedWith[id] = nil end
   sentDown[id] = true
   sendKey(id, false)
 end
 local down = send.down
 
+-- A key pressed while Alt or Win is down is pressed with it, even when the
+-- script sends nothing for it (an IME request, say): the mask key tells
+-- the system so, and no menu opens.
 function send.up(id)
-  if lone[id] then send.sendMask() end
+  if lone[id] and (masked[id] or usedWith[id]) then send.sendMask() end
+  lone[id], usedWith[id] = nil, nil
   sentDown[id] = nil
   sendKey(id, true)
 end
 local up = send.up
+
+-- A fresh press on the keyboard: the Alt and Win keys sent down are used with it.
+function send.pressedWithAltWin()
+  for id in pairs(sentDown) do
+    if altWin[id] then usedWith[id] = true end
+  end
+end
 
 ---Makes a release of these keys that follows their press with no other key
 ---between send the mask key first, so that a lone Alt opens no menu bar and

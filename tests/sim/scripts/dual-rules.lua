@@ -19,4 +19,5 @@ tv.dual("k", with{tap = "k", hold = "rctrl", decide = "press", hands = true, tim
 tv.dual("space", with{tap = "space", hold = tv.layer{h = "left", e = "end"}, decide = "press",
                       holdKeys = {"h", "e"}})
 tv.dual("l", {tap = "l", hold = "ralt", timeout = 300})
+tv.maskLone("lalt", "ralt")  -- no menu bar for an Alt held alone
 tv.run()
