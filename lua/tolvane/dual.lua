@@ -119,9 +119,9 @@ function dual.undecided() return undecided ~= nil end
 
 -- Whether a key is typed by the same hand as another, in the layout in use.
 local function sameHand(a, b)
-  local table = dual.hands[names.current()]
-  local hand = table and table[a]
-  return hand ~= nil and hand == table[b]
+  local sides = dual.hands[names.current()]
+  local hand = sides and sides[a]
+  return hand ~= nil and hand == sides[b]
 end
 
 -- A fresh press that went through the rules: the gap since the last press,
