@@ -186,20 +186,17 @@ function dual.consider(ev)
       return settle("hold")
     end
     queue[#queue + 1] = ev
-    if physical[ev.id] or held[ev.id] then return end  -- a repeat of a key from before
+    if not u.inside[ev.id] and (physical[ev.id] or held[ev.id]) then return end  -- a repeat of a key from before
     u.inside[ev.id] = "down"
     if r.hands and sameHand(u.id, ev.id) then return settle("tap") end
     if r.holdKeys and not r.holdKeys[ev.id] then return settle("tap") end
     if r.decide == "press" then return settle("hold") end
     return
   end
-  if u.inside[ev.id] == "down" then
-    u.inside[ev.id] = "up"
-    queue[#queue + 1] = ev
-    if r.decide == "release" then return settle("hold") end
-    return
-  end
-  queue[#queue + 1] = ev  -- a release of a key from before
+  queue[#queue + 1] = ev
+  local inside = u.inside[ev.id] == "down"
+  u.inside[ev.id] = "up"  -- pressed again, a key from before is a key pressed inside
+  if inside and r.decide == "release" then return settle("hold") end
 end
 
 -- A repeat of a decided dual-role key: only a held tap key repeats.
