@@ -7,6 +7,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 #include "capture/own_injection.h"
 #include "platform/platform.h"
@@ -103,16 +104,21 @@ void forgetScriptRun() {
   ringReadCount.store(0);
   inputArray.clear();
   inputWaiterWaiting.store(false);
+  forgetKeyRoutes();
+  closeKeyGate();
   if (!heldKeyReleases().empty()) releaseHeldKeys(forgetKeyInput);  // reads are cheaper than the exchanges
 }
 
 void releaseKeysOfEndedScript() { releaseHeldKeys(sendOwnKeyInput); }
 
 // The user sees only the fixed texts, never the interpreter's message. The
-// box waits for the user; no key of the script's may stay down meanwhile.
+// box waits for the user; no key of the script's may stay down meanwhile,
+// and the keys pass to the system, so that the user can answer the box, fix
+// main.lua and save it.
 void runScriptHost(const char* fileName) {
   lua_State* L = newScriptState();  // never closed: abandoned after the failure
   const ScriptFailure failure = runScript(L, fileName);
   releaseKeysOfEndedScript();
+  closeKeyGate();
   platformShowFailure(scriptFailureText(failure));
 }

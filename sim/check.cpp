@@ -87,7 +87,7 @@ std::string tickArgument(uint64_t microseconds) {
 // The simulator's command that shows the same fault again.
 std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& timeline) {
   std::string command = "tolvane-sim";
-  if (fault == Fault::dropped || fault == Fault::leftDown) command += " --strict";
+  if (fault == Fault::notQueued || fault == Fault::leftDown) command += " --strict";
   if (fault == Fault::failure) command += " --lua-errors";
   if (plan.start) command += " --start " + std::to_string(plan.start);
   if (plan.tail != 1000) command += " --tail " + std::to_string(plan.tail);
@@ -169,7 +169,7 @@ Fault faultOf(const RunResult& result) {
     case RunEnd::completed:
       break;
   }
-  if (!result.dropped.empty()) return Fault::dropped;
+  if (!result.notQueued.empty()) return Fault::notQueued;
   if (!result.leftDown.empty()) return Fault::leftDown;
   if (result.notTaken) return Fault::notTaken;
   return Fault::none;

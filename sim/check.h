@@ -18,7 +18,7 @@
 
 constexpr int simCheckFailed = 5;
 
-enum class Fault { none, failure, exit, stuck, spin, dropped, leftDown, notTaken };
+enum class Fault { none, failure, exit, stuck, spin, notQueued, leftDown, notTaken };
 
 Fault faultOf(const RunResult& result);
 

@@ -160,6 +160,8 @@ std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::strin
 
 void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
+  forgetKeyRoutes();
+  closeKeyGate();
   forgetRingPushes();
   runEnd = timeline.end + settings.tail;
   runTail = settings.tail;
@@ -217,7 +219,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   }
   result.spunAt = spunAt;
   result.leftDown = heldKeyReleases();
-  result.dropped = droppedEvents();
+  result.notQueued = notQueuedEvents();
   result.notTaken = eventsNotTaken();
   if (settings.checking && L) closeState(L);
   return result;
@@ -227,9 +229,9 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
   std::vector<std::string> lines;
   for (const KeyInput& release : result.leftDown)
     lines.push_back("left down at the end: " + keyInputName(release));
-  for (const DroppedEvent& event : result.dropped)
-    lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
-                    keyEventToken(event.vkCode, event.scanCode, event.keyUp));
+  for (const RoutedKey& key : result.notQueued)
+    lines.push_back(std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: " : "passed, the ring full: ") +
+                    std::to_string(key.time) + " " + keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character));
   return lines;
 }
 

@@ -18,7 +18,7 @@
 constexpr int simCompleted = 0;
 constexpr int simFailed = 1;      // one of the three failure texts
 constexpr int simStuck = 3;       // the script kept running without the clock moving
-constexpr int simLeftBehind = 4;  // --strict: a key left down or an event dropped
+constexpr int simLeftBehind = 4;  // --strict: a key left down or one the full ring turned away
 
 enum class RunEnd {
   completed,
@@ -35,7 +35,7 @@ struct RunResult {
   int exitCode = 0;                   // os.exit's
   uint32_t spunAt = 0;                // the reading at which the first of those calls began
   std::vector<KeyInput> leftDown;     // what the script sent down and not up, as the releases
-  std::vector<DroppedEvent> dropped;  // what the full ring lost
+  std::vector<RoutedKey> notQueued;  // what the full ring turned away
   size_t notTaken = 0;                // events still unread at the end
 };
 
@@ -56,7 +56,7 @@ struct RunSettings {
 RunResult runTimeline(const RunSettings& settings, const Timeline& timeline);
 
 // What the run left behind, one line each: "left down at the end: vk 0xa2  #
-// lctrl", "dropped from the full ring: 120 d:a".
+// lctrl", "passed, the ring full: 120 d:a".
 std::vector<std::string> leftBehindLines(const RunResult& result);
 // The message of a run stopped with the clock standing.
 std::string stuckMessage(bool checking);
