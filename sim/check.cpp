@@ -27,6 +27,7 @@ RunSettings settingsOf(const CheckPlan& plan) {
   settings.start = plan.start;
   settings.tail = plan.tail;
   settings.tickMicroseconds = plan.tickMicroseconds;
+  settings.textCompiled = plan.compiled;
   settings.checking = true;
   settings.prepareState = prepareCheckState;
   return settings;
@@ -152,7 +153,7 @@ bool loadCheckScript(const std::string& fileName, CheckPlan& plan) {
   std::string text;
   if (!readFile(fileName, text)) return false;
   plan.script = fileName;
-  plan.text = compiledScript(fileName, text);
+  plan.text = compiledScript(fileName, text, plan.compiled);
   return true;
 }
 

@@ -201,7 +201,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   }
   std::string detail;
   try {
-    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text);
+    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text, settings.textCompiled);
     if (result.failure != ScriptFailure::none)
       result.end = RunEnd::failed;
     else if (spun)

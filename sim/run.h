@@ -42,6 +42,7 @@ struct RunResult {
 struct RunSettings {
   const char* script;       // the file's name
   const std::string* text;  // its text, already read; null: the interpreter reads the file
+  bool textCompiled = false;  // text is the checker's compiled chunk
   uint32_t start = 0;
   uint32_t tail = 1000;
   uint64_t tickMicroseconds = 0;
