@@ -130,8 +130,8 @@ TEST_F(HostTest, AMissingScriptNamesTheFoldersLookedIn) {
 }
 
 TEST_F(HostTest, AScriptBesideTheProgramIsFoundFromAnotherFolder) {
-  const std::string folder = programFolderUtf8();
-  const fs::path beside = fs::path(std::u8string(folder.begin(), folder.end())) / "tolvane-host-beside.lua";
+  const std::string programFolder = programFolderUtf8();
+  const fs::path beside = fs::path(std::u8string(programFolder.begin(), programFolder.end())) / "tolvane-host-beside.lua";
   std::ofstream(beside, std::ios::binary) << "tolv_sleep(4) function main() error('x') end";
   runScriptHost("tolvane-host-beside.lua");
   fs::remove(beside);
