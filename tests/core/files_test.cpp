@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,21 @@ std::string utf8(const fs::path& path) {
 
 void write(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Each level in turn, a level that exists left as it is: the library's
+// create_directories stumbles over the drive under Wine.
+void makeFolders(const fs::path& path) {
+  fs::path made;
+  for (const fs::path& part : path) {
+    made /= part;
+#ifdef _WIN32
+    CreateDirectoryW(made.c_str(), NULL);
+#else
+    std::error_code exists;
+    fs::create_directory(made, exists);
+#endif
+  }
 }
 
 struct FileCase {
@@ -102,10 +118,13 @@ class ScriptFiles : public ScriptTest {
   fs::path folder;
   void SetUp() override {
     ScriptTest::SetUp();
-    root = fs::temp_directory_path() / "tolvane-files";
+    // A folder of this process's own: the same cases run in several at once.
+    root = fs::temp_directory_path() /
+           ("tolvane-files-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     folder = root / u8"山田" / u8"José Müller" / u8"𠮷田";
-    fs::remove_all(root);
-    fs::create_directories(folder / "sub");
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    makeFolders(folder / "sub");
     write(folder / "mod_plain.lua", "return 'plain'");
     write(folder / "mod_bom.lua", "\xEF\xBB\xBFreturn 'bom'");
     write(folder / "mod_hash.lua", "#!tolvane\nreturn debug.getinfo(1, 'l').currentline");
@@ -120,24 +139,32 @@ class ScriptFiles : public ScriptTest {
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
+  // F and S as Lua string literals: each backslash doubled.
+  static std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out + "'";
+  }
   std::string prologue() {
-    const std::string separator(1, pathSeparator);
-    return "local F, S = '" + utf8(folder) + "', '" + (separator == "\\" ? "\\\\" : separator) +
-           "' package.path = F .. S .. '?.lua' package.cpath = F .. S .. '?.dll' ";
+    return "local F, S = " + quoted(utf8(folder)) + ", " + quoted(std::string(1, pathSeparator)) +
+           " package.path = F .. S .. '?.lua' package.cpath = F .. S .. '?.dll' ";
   }
 };
 
 TEST_F(ScriptFiles, ByUtf8NamesWithoutBinaryChunks) {
 #ifdef _WIN32
-  if (const char* expected = std::getenv("TOLVANE_EXPECT_ACP")) EXPECT_EQ(std::stoul(expected), GetACP());
+  if (const char* expected = std::getenv("TOLVANE_EXPECT_ACP")) {
+    EXPECT_EQ(std::stoul(expected), GetACP());
+  }
 #endif
   for (const FileCase& c : fileCases) {
     SCOPED_TRACE(c.label);
     const std::string result = run(prologue() + c.chunk);
-    if (std::string(c.expected) == "false ")
+    if (std::string(c.expected) == "false ") {
       EXPECT_EQ(0u, result.rfind("false ", 0)) << result;
-    else
+    } else {
       EXPECT_EQ(c.expected, result);
+    }
   }
 }
 

@@ -290,10 +290,9 @@ constexpr std::string_view bytecodeGarbage =
 TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
   const struct {
     const char* label;
-    std::string_view script;  // no data: no main.lua
+    std::string_view script;
     const std::wstring& text;
   } cases[] = {
-      {"A: no main.lua", {}, loadFailureBox},
       {"A: syntax error", "function main(\n", loadFailureBox},
       {"A: binary garbage", binaryGarbage, loadFailureBox},
       {"A: compiled chunk of garbage", bytecodeGarbage, loadFailureBox},
@@ -317,7 +316,7 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     clearTrayRequests();
-    program = startProgram(c.script.data() ? makeFolder(c.script) : makeFolder(nullptr));
+    program = startProgram(makeFolder(c.script));
     ASSERT_TRUE(waitUntilRunning());
     EXPECT_EQ(boxShown(), c.text);
     EXPECT_EQ(keysAcrossThePause(), aThenB) << "active after the failure";

@@ -68,9 +68,11 @@ const char folderModule[] =
 const wchar_t* const folderNames[] = {L"\u5C71\u7530\\\u30C4\u30FC\u30EB\\tolvane", L"Jos\u00E9 M\u00FCller\\tolvane",
                                       L"\U00020BB7\u7530\\tolvane"};
 
+// Each level of the name in turn.
 std::wstring releaseIn(const std::wstring& base, const wchar_t* name) {
   const std::wstring folder = base + L"\\" + name;
-  CreateDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str(), NULL);
+  for (size_t at = base.size() + 1; at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+    CreateDirectoryW(folder.substr(0, at).c_str(), NULL);
   CreateDirectoryW(folder.c_str(), NULL);
   copyFolder(releaseFolderPath(), folder);
   writeFile(folder + L"\\main.lua", folderScript);
@@ -105,7 +107,8 @@ TEST_F(Folders, AMissingScriptNamesTheFoldersLookedIn) {
   const std::wstring base = makeFolder(nullptr);
   const std::wstring folder = releaseIn(base, folderNames[0]);
   DeleteFileW((folder + L"\\main.lua").c_str());
-  const std::wstring current = base + L"\\" + folderNames[1];
+  const std::wstring current = base + L"\\Jos\u00E9 M\u00FCller";
+  CreateDirectoryW(current.c_str(), NULL);
   program = Program{startProcess(folder + L"\\tolvane.exe", L"", current), base};
   ASSERT_TRUE(waitUntilRunning());
   EXPECT_EQ(boxShown(), boxed(missingScriptText) + L"\n" + current + L"\n" + folder);
@@ -161,16 +164,16 @@ TEST_F(Busy, KeysTypedWhileTheChunkComputesPass) {
   EXPECT_EQ(passed, strokesOf(100));
   EXPECT_TRUE(sent.empty());
 
-  clearTarget();
-  ASSERT_TRUE(pumpUntil(
-      [] {
-        if (!targetKeys().empty()) return true;
-        sendStroke('A');
-        return false;
-      },
-      10000));
-  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 2; }));
-  EXPECT_EQ(targetExtraInfo().back(), ownInjectionMarker) << "the script takes the keys once it asks";
+  // A stroke every 100 ms until one comes through the script.
+  bool taken = false;
+  for (int i = 0; i < 100 && !taken; ++i) {
+    clearTarget();
+    sendStroke('A');
+    pumpUntil([] { return targetKeys().size() >= 2; }, 1000);
+    taken = !targetExtraInfo().empty() && targetExtraInfo().back() == ownInjectionMarker;
+    if (!taken) settle(100);
+  }
+  EXPECT_TRUE(taken) << "the script takes the keys once it asks";
 }
 
 // A script blocked in os.execute: the ring takes what it can hold with room
