@@ -23,9 +23,9 @@
 
 enum class KeyRoute {
   queued,
-  passed,      // the gate closed, or a later event of a key whose press passed
-  ringFull,    // passed: the ring had no room for it
-  leftOut,     // a repeat of a queued press, with no room for it
+  passed,    // the gate closed, or a later event of a key whose press passed
+  ringFull,  // passed: the ring had no room for it
+  leftOut,   // a repeat of a queued press, with no room for it
 };
 
 inline bool keyRoutePasses(KeyRoute route) { return route == KeyRoute::passed || route == KeyRoute::ringFull; }

@@ -9,7 +9,7 @@
 #include "capture/keyqueue.h"
 
 constexpr uint32_t hookFlagExtended = 0x01;  // LLKHF_EXTENDED
-constexpr uint32_t packetVirtualKey = 0xE7;   // VK_PACKET: a character, its unit in the scan code
+constexpr uint32_t packetVirtualKey = 0xE7;  // VK_PACKET: a character, its unit in the scan code
 
 // The KeyEvent for one hooked event: wParam is the keyboard message, time the
 // multimedia timer read in the hook. A character that another program sent

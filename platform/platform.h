@@ -22,8 +22,8 @@ void platformShowFailure(const char16_t* text);  // message box captioned "Tolva
 // after the system has run the low-level hooks for it, false when the system
 // refused it (on the secure desktop, say).
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
-uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);         // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
-bool platformNumLockOn();                                        // NumLock's toggle state
+uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);  // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
+bool platformNumLockOn();                                 // NumLock's toggle state
 
 // The script thread's wait for input: blocks until platformWakeInputWaiter
 // is called or milliseconds have passed (platformWaitForever: no limit). A

@@ -305,7 +305,8 @@ void setModulePath(lua_State* L, const char* field, const char* variable, const 
 #ifdef _WIN32
   const std::string folder = programFolderUtf8();
   if (!folder.empty())
-    for (size_t at = path.find(LUA_EXECDIR); at != std::string::npos; at = path.find(LUA_EXECDIR, at + folder.size()))
+    for (size_t at = path.find(LUA_EXECDIR); at != std::string::npos;
+         at = path.find(LUA_EXECDIR, at + folder.size()))
       path.replace(at, 1, folder);
 #endif
   lua_pushlstring(L, path.data(), path.size());  // a failure here is the panic's, as the library's own paths

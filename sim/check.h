@@ -23,8 +23,8 @@ enum class Fault { none, failure, exit, stuck, spin, notQueued, leftDown, notTak
 Fault faultOf(const RunResult& result);
 
 struct CheckPlan {
-  std::string script;  // the file's name
-  std::string text;    // its chunk, read and compiled once
+  std::string script;     // the file's name
+  std::string text;       // its chunk, read and compiled once
   bool compiled = false;  // text is the compiled chunk, not the file's text
   std::vector<CheckKey> keys;
   uint64_t seed = 0;

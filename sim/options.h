@@ -17,7 +17,7 @@ struct SimOptions {
   uint32_t tail = 1000;           // how long the run goes on after the last event
   uint64_t tickMicroseconds = 0;  // the system timer's period; 0: every millisecond
   bool luaErrors = false;         // also print the interpreter's message of a failure
-  bool strict = false;            // a key left down or one the full ring turned away ends the run with simLeftBehind
+  bool strict = false;  // a key left down or one the full ring turned away ends the run with simLeftBehind
   // --check: the script on random timelines.
   bool check = false;
   uint32_t runs = 500;

@@ -23,10 +23,17 @@ void forgetRingPushes() { notQueued.clear(); }
 void routeTimelineKey(const KeyEvent& event) {
   const KeyRoute route = routeKeyEvent(event);
   if (route == KeyRoute::queued) return;
-  const RoutedKey key{static_cast<uint32_t>(event.time), static_cast<uint32_t>(event.vkCode),
-                      static_cast<uint32_t>(event.scanCode), event.keyUp != 0, event.character, route};
-  if (keyRoutePasses(route) && outputLinesShown())
-    std::fputs((std::to_string(key.time) + " passed " + keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character) + "\n").c_str(), stdout);
+  const RoutedKey key{static_cast<uint32_t>(event.time),
+                      static_cast<uint32_t>(event.vkCode),
+                      static_cast<uint32_t>(event.scanCode),
+                      event.keyUp != 0,
+                      event.character,
+                      route};
+  if (keyRoutePasses(route) && outputLinesShown()) {
+    const std::string line = std::to_string(key.time) + " passed " +
+                             keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character) + "\n";
+    std::fputs(line.c_str(), stdout);
+  }
   if (route != KeyRoute::passed) notQueued.push_back(key);
 }
 

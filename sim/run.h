@@ -31,17 +31,17 @@ enum class RunEnd {
 struct RunResult {
   RunEnd end = RunEnd::completed;
   ScriptFailure failure = ScriptFailure::none;
-  std::string message;                // a failure's, in the script author's terms
-  int exitCode = 0;                   // os.exit's
-  uint32_t spunAt = 0;                // the reading at which the first of those calls began
-  std::vector<KeyInput> leftDown;     // what the script sent down and not up, as the releases
+  std::string message;               // a failure's, in the script author's terms
+  int exitCode = 0;                  // os.exit's
+  uint32_t spunAt = 0;               // the reading at which the first of those calls began
+  std::vector<KeyInput> leftDown;    // what the script sent down and not up, as the releases
   std::vector<RoutedKey> notQueued;  // what the full ring turned away
-  size_t notTaken = 0;                // events still unread at the end
+  size_t notTaken = 0;               // events still unread at the end
 };
 
 struct RunSettings {
-  const char* script;       // the file's name
-  const std::string* text;  // its text, already read; null: the interpreter reads the file
+  const char* script;         // the file's name
+  const std::string* text;    // its text, already read; null: the interpreter reads the file
   bool textCompiled = false;  // text is the checker's compiled chunk
   uint32_t start = 0;
   uint32_t tail = 1000;

@@ -62,7 +62,7 @@ struct Timeline {
   TimelineError error;  // when !ok; events is then empty
 };
 
-constexpr uint32_t timelinePacketKey = 0xE7;     // VK_PACKET
+constexpr uint32_t timelinePacketKey = 0xE7;      // VK_PACKET
 constexpr uint64_t timelineMaxStep = 0xFFFFFFFF;  // the largest t:MS
 constexpr size_t timelineMaxName = 768;           // app:, as the program's buffers hold
 constexpr uint64_t timelineRepeatDelay = 500;     // r:KEY

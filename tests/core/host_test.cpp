@@ -131,7 +131,8 @@ TEST_F(HostTest, AMissingScriptNamesTheFoldersLookedIn) {
 
 TEST_F(HostTest, AScriptBesideTheProgramIsFoundFromAnotherFolder) {
   const std::string programFolder = programFolderUtf8();
-  const fs::path beside = fs::path(std::u8string(programFolder.begin(), programFolder.end())) / "tolvane-host-beside.lua";
+  const fs::path beside =
+      fs::path(std::u8string(programFolder.begin(), programFolder.end())) / "tolvane-host-beside.lua";
   std::ofstream(beside, std::ios::binary) << "tolv_sleep(4) function main() error('x') end";
   runScriptHost("tolvane-host-beside.lua");
   fs::remove(beside);
@@ -140,9 +141,12 @@ TEST_F(HostTest, AScriptBesideTheProgramIsFoundFromAnotherFolder) {
 }
 
 TEST(MissingScriptBox, NamesEachFolderOnALine) {
-  EXPECT_EQ(std::u16string(missingScriptText) + u"\nC:\\Windows\\System32\nC:\\users\\\u5C71\u7530\\\U00020BB7\u7530",
-            missingScriptBox({"C:\\Windows\\System32", "C:\\users\\\xE5\xB1\xB1\xE7\x94\xB0\\\xF0\xA0\xAE\xB7\xE7\x94\xB0"}));
-  EXPECT_EQ(std::u16string(missingScriptText) + u"\n\uFFFDa", missingScriptBox({"\xFF" "a"}));
+  EXPECT_EQ(
+      std::u16string(missingScriptText) + u"\nC:\\Windows\\System32\nC:\\users\\\u5C71\u7530\\\U00020BB7\u7530",
+      missingScriptBox(
+          {"C:\\Windows\\System32", "C:\\users\\\xE5\xB1\xB1\xE7\x94\xB0\\\xF0\xA0\xAE\xB7\xE7\x94\xB0"}));
+  EXPECT_EQ(std::u16string(missingScriptText) + u"\n\uFFFDa", missingScriptBox({"\xFF"
+                                                                                "a"}));
 }
 
 TEST_F(HostTest, MainIsCalledBackToBackUntilItFails) {

@@ -38,7 +38,8 @@ TEST_F(Foreign, TextAndVirtualKeysOfAnotherProgramGoOnAsSent) {
   ASSERT_TRUE(waitUntilRunning());
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
-  const std::wstring text = L"Pass:\u3042" L"1\u00E9\U0001F600";
+  const std::wstring text = L"Pass:\u3042"
+                            L"1\u00E9\U0001F600";
   typeUnits(text);
   EXPECT_TRUE(pumpUntil([&] { return targetText() == text; })) << targetText().size();
   clearTarget();
@@ -52,21 +53,20 @@ TEST_F(Foreign, TextAndVirtualKeysOfAnotherProgramGoOnAsSent) {
 // The library and the user's own module, beside main.lua, and a file that
 // the module reads by its own folder: all by names that the 1252 and the 932
 // code pages cannot both hold. The module has a byte-order mark.
-const char folderScript[] =
-    "local tv = require('tolvane')\n"
-    "local mine = require('mine')\n"
-    "tv.remap{a = mine.target}\n"
-    "tv.run()\n";
-const char folderModule[] =
-    "\xEF\xBB\xBF"
-    "local here = debug.getinfo(1, 'S').source:match('^@(.*[\\\\/])')\n"
-    "local f = assert(io.open(here .. 'donn\xC3\xA9" "es \xE5\xB1\xB1.txt'))\n"
-    "local target = f:read('*l')\n"
-    "f:close()\n"
-    "return {target = target}\n";
+const char folderScript[] = "local tv = require('tolvane')\n"
+                            "local mine = require('mine')\n"
+                            "tv.remap{a = mine.target}\n"
+                            "tv.run()\n";
+const char folderModule[] = "\xEF\xBB\xBF"
+                            "local here = debug.getinfo(1, 'S').source:match('^@(.*[\\\\/])')\n"
+                            "local f = assert(io.open(here .. 'donn\xC3\xA9"
+                            "es \xE5\xB1\xB1.txt'))\n"
+                            "local target = f:read('*l')\n"
+                            "f:close()\n"
+                            "return {target = target}\n";
 
-const wchar_t* const folderNames[] = {L"\u5C71\u7530\\\u30C4\u30FC\u30EB\\tolvane", L"Jos\u00E9 M\u00FCller\\tolvane",
-                                      L"\U00020BB7\u7530\\tolvane"};
+const wchar_t* const folderNames[] = {L"\u5C71\u7530\\\u30C4\u30FC\u30EB\\tolvane",
+                                      L"Jos\u00E9 M\u00FCller\\tolvane", L"\U00020BB7\u7530\\tolvane"};
 
 // Each level of the name in turn.
 std::wstring releaseIn(const std::wstring& base, const wchar_t* name) {
@@ -139,21 +139,20 @@ void splitByMarker(std::vector<std::string>& sent, std::vector<std::string>& pas
 }
 
 // Every key sent on by its virtual key.
-const char passOnByVirtualKey[] =
-    "function main()\n"
-    "  tolv_waitInput()\n"
-    "  while tolv_inputArray_size() > 0 do\n"
-    "    local vk, _, up = tolv_inputArray_at(0)\n"
-    "    tolv_inputArray_erase(0)\n"
-    "    tolv_sendVkCode(vk, up)\n"
-    "  end\n"
-    "end\n";
+const char passOnByVirtualKey[] = "function main()\n"
+                                  "  tolv_waitInput()\n"
+                                  "  while tolv_inputArray_size() > 0 do\n"
+                                  "    local vk, _, up = tolv_inputArray_at(0)\n"
+                                  "    tolv_inputArray_erase(0)\n"
+                                  "    tolv_sendVkCode(vk, up)\n"
+                                  "  end\n"
+                                  "end\n";
 
 // While the chunk computes, before the script first asks for input, the
 // keys pass to the system unchanged, in order; then the script takes them.
 TEST_F(Busy, KeysTypedWhileTheChunkComputesPass) {
-  const std::string script = std::string("local began = os.clock()\nwhile os.clock() - began < 5 do end\n") +
-                             passOnByVirtualKey;
+  const std::string script =
+      std::string("local began = os.clock()\nwhile os.clock() - began < 5 do end\n") + passOnByVirtualKey;
   ASSERT_TRUE(startRunning(script.c_str()));
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
@@ -180,20 +179,20 @@ TEST_F(Busy, KeysTypedWhileTheChunkComputesPass) {
 // for the releases, the rest passes at once; the queued keys come through the
 // script, in order, once the command is over. Every key arrives.
 TEST_F(Busy, KeysTypedWhileTheScriptIsBlockedAllArrive) {
-  const std::string script = std::string(
-                                 "local blocked = false\n"
-                                 "function main()\n"
-                                 "  tolv_waitInput()\n"
-                                 "  while tolv_inputArray_size() > 0 do\n"
-                                 "    local vk, _, up = tolv_inputArray_at(0)\n"
-                                 "    tolv_inputArray_erase(0)\n"
-                                 "    if vk == 0x87 then\n"
-                                 "      if up and not blocked then blocked = true os.execute('notepad.exe') end\n"
-                                 "    else\n"
-                                 "      tolv_sendVkCode(vk, up)\n"
-                                 "    end\n"
-                                 "  end\n"
-                                 "end\n");
+  const std::string script =
+      std::string("local blocked = false\n"
+                  "function main()\n"
+                  "  tolv_waitInput()\n"
+                  "  while tolv_inputArray_size() > 0 do\n"
+                  "    local vk, _, up = tolv_inputArray_at(0)\n"
+                  "    tolv_inputArray_erase(0)\n"
+                  "    if vk == 0x87 then\n"
+                  "      if up and not blocked then blocked = true os.execute('notepad.exe') end\n"
+                  "    else\n"
+                  "      tolv_sendVkCode(vk, up)\n"
+                  "    end\n"
+                  "  end\n"
+                  "end\n");
   ASSERT_TRUE(startRunning(script.c_str()));
   sendStroke(VK_F24);
   HWND notepad = NULL;

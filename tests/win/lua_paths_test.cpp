@@ -23,8 +23,8 @@ std::string programFolder() {
   std::wstring s(path, n);
   s = s.substr(0, s.find_last_of(L'\\'));
   std::string utf8(s.size() * 3, '\0');
-  utf8.resize(static_cast<size_t>(
-      WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), utf8.data(), static_cast<int>(utf8.size()), NULL, NULL)));
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()),
+                                                      utf8.data(), static_cast<int>(utf8.size()), NULL, NULL)));
   return utf8;
 }
 
