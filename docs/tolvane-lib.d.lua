@@ -233,7 +233,8 @@ function tv.now() end
 ---@param scanCode integer
 ---@param keyUp boolean
 ---@param time integer
-function tv.handle(vkCode, scanCode, keyUp, time) end
+---@param character integer? a character's UTF-16 unit; it goes on as that character
+function tv.handle(vkCode, scanCode, keyUp, time, character) end
 
 ---One call of main: waits for a key or the next deadline, then handles every
 ---waiting event and every timer due.

@@ -58,9 +58,12 @@ M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
 
 ---Handles one captured key event, as main does for each: vkCode, scanCode,
----keyUp and time as tolv_inputArray_at gives them.
-function M.handle(vk, sc, keyUp, time)
+---keyUp, time and character as tolv_inputArray_at gives them. A character
+---that another program typed goes on as that character: it meets no rule
+---and decides no dual-role key.
+function M.handle(vk, sc, keyUp, time, character)
   clock.fireTimers(time)
+  if character then return tolv_sendUnicodeCharacter(character, keyUp) end
   apps.forget()
   local id = sc ~= 0 and sc or 0x10000 + vk
   decide.take({id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)})
@@ -72,9 +75,9 @@ function M.main()
   clock.fireTimers(tolv_getTime())
   tolv_waitInput(clock.untilNextTimer(tolv_getTime()))
   while tolv_inputArray_size() > 0 do
-    local vk, sc, keyUp, time = tolv_inputArray_at(0)
+    local vk, sc, keyUp, time, character = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
-    M.handle(vk, sc, keyUp, time)
+    M.handle(vk, sc, keyUp, time, character)
   end
   clock.fireTimers(tolv_getTime())
 end

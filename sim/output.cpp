@@ -48,7 +48,8 @@ std::string keyInputLine(uint32_t time, const KeyInput& input) {
 
 // The name of the key with both codes; else the code that names the other,
 // or both when neither does.
-std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
+std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp, int32_t character) {
+  if (character >= 0) return (keyUp ? "u:char:U+" : "d:char:U+") + hex(static_cast<uint32_t>(character), "%04X");
   const KeyLayout& layout = virtualKeyboard();
   std::string key;
   for (size_t i = 0; i < layout.count && key.empty(); ++i)
@@ -61,7 +62,7 @@ std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
     else if ((byVk ? byVk->scanCode : 0) == scanCode)
       key = hex(vkCode, "vk:0x%x");
     else
-      key = hex(vkCode, "vk:0x%x") + " " + hex(scanCode, "sc:0x%x");
+      key = hex(vkCode, "vk:0x%x") + ":" + hex(scanCode, "sc:0x%x");
   }
   return (keyUp ? "u:" : "d:") + key;
 }
