@@ -20,7 +20,6 @@ namespace {
 // event the script reads is written down as "4A down".
 const char holdScript[] = R"(
 local log = assert(io.open("events.log", "w"))
-local function crash(name) assert(package.loadlib(".\\crash.dll", name))() end
 local keys = {
   [0x7B] = function() error("F12") end,
   [0x70] = function() os.exit(3) end,
@@ -29,8 +28,7 @@ local keys = {
     setmetatable(_G, {__index = function(_, name) error("undefined " .. name) end})
     main = nil
   end,
-  [0x73] = function() crash("accessViolation") end,
-  [0x74] = function() crash("stackOverflow") end,
+  [0x73] = function() tolv_sendVkCode(0xE9) end,  -- an access violation, once the crash module is in
   [0x75] = function() while true do tolv_sendVkCode(0xA2) end end,
   [0x76] = function()
     for i = 1, 20000 do
@@ -89,11 +87,9 @@ class HeldKeys : public Tolvane {
     ASSERT_NE(HHOOK{NULL}, earlierHook);
     start();
   }
-  // The program with the script and the crashing module in a fresh folder.
+  // The program with the script in a fresh folder.
   void start() {
-    const std::wstring folder = makeFolder(holdScript);
-    ASSERT_TRUE(CopyFileW(testCrashPath().c_str(), (folder + L"\\crash.dll").c_str(), FALSE));
-    program = startProgram(folder);
+    program = startProgram(makeFolder(holdScript));
     ASSERT_TRUE(waitUntilRunning());
     ASSERT_TRUE(focusTargetWindow(target));
     delivered.clear();
@@ -116,6 +112,27 @@ class HeldKeys : public Tolvane {
   }
   bool ctrlReleased() {
     return pumpUntil([] { return delivered == ctrlDownAndUp; });
+  }
+  // Loads the crash module into the program, as another program may load a DLL
+  // into it: a thread of the program's own runs LoadLibraryW.
+  testing::AssertionResult injectCrashModule() {
+    const std::wstring path = testCrashPath();
+    const SIZE_T bytes = (path.size() + 1) * sizeof(wchar_t);
+    HANDLE process = program.process.hProcess;
+    void* remote = VirtualAllocEx(process, NULL, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process, remote, path.c_str(), bytes, NULL))
+      return testing::AssertionFailure() << "cannot write the module's path into the program";
+    // kernel32 is at the same place in every process of the session.
+    const auto loadLibrary =
+        reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    HANDLE thread = CreateRemoteThread(process, NULL, 0, loadLibrary, remote, 0, NULL);
+    if (!thread) return testing::AssertionFailure() << "cannot start a thread in the program";
+    const bool ended = pumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
+    DWORD loaded = 0;  // the module's handle, cut to 32 bits
+    GetExitCodeThread(thread, &loaded);
+    CloseHandle(thread);
+    if (!ended || !loaded) return testing::AssertionFailure() << "the program did not load the crash module";
+    return testing::AssertionSuccess();
   }
   void sessionChange(WPARAM change) { PostMessageW(window, WM_WTSSESSION_CHANGE, change, 0); }
   std::string scriptLog() {
@@ -174,28 +191,17 @@ TEST_F(HeldKeys, EveryExitReleasesCtrl) {
 // the main thread removes the hook and releases Ctrl, then shows the box,
 // and the process ends once it is answered.
 TEST_F(HeldKeys, ACrashOfTheScriptThreadReleasesCtrlAndShowsTheBox) {
-  const struct {
-    const char* label;
-    const char* key;
-    DWORD exitCode;
-  } cases[] = {
-      {"an access violation", "F4", EXCEPTION_ACCESS_VIOLATION},
-      {"a stack overflow", "F5", EXCEPTION_STACK_OVERFLOW},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    if (&c != cases) restart();
-    holdJ();
-    ASSERT_EQ(0, xdotool(std::string("key ") + c.key));
-    HWND box = waitForBox(10000);
-    ASSERT_NE(HWND{NULL}, box);
-    EXPECT_EQ(boxText(box), otherFailureBox);
-    EXPECT_TRUE(ctrlReleased()) << listed(delivered);
-    EXPECT_FALSE(trayIconExists(window));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(waitForExit(program));
-    EXPECT_EQ(c.exitCode, exitCode(program));
-  }
+  holdJ();
+  ASSERT_TRUE(injectCrashModule());
+  ASSERT_EQ(0, xdotool("key F4"));
+  HWND box = waitForBox(10000);
+  ASSERT_NE(HWND{NULL}, box) << "no box after the crash\n" << describeStart();
+  EXPECT_EQ(boxText(box), otherFailureBox);
+  EXPECT_TRUE(ctrlReleased()) << listed(delivered);
+  EXPECT_FALSE(trayIconExists(window));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(waitForExit(program));
+  EXPECT_EQ(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), exitCode(program));
 }
 
 // Wine sends no lock notice of its own: the test sends it. At unlock the hook

@@ -8,6 +8,6 @@
 std::wstring tolvaneExePath();     // tolvane.exe
 std::wstring releaseFolderPath();  // the release folder, laid out
 std::wstring testSenderPath();     // tolvane_test_sender.exe: another program's keys
-std::wstring testCrashPath();      // tolvane_test_crash.dll: a C module that crashes its caller
+std::wstring testCrashPath();      // tolvane_test_crash.dll: crashes the thread that sends one key
 
 #endif
