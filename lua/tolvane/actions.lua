@@ -131,10 +131,10 @@ actions.perform = perform
 
 -- Undoes a held entry at its key's release (ev, when given, is the release).
 function actions.finish(entry, ev)
-  if entry.withShot then state.unhold(entry.withShot) end
   if entry.outputs then
     for i = #entry.outputs, 1, -1 do state.unhold(entry.outputs[i]) end
   end
+  if entry.withShot then state.unhold(entry.withShot) end
   if entry.shot then oneshot.release(entry.shot, ev) end
   if entry.layer then entry.layer:off() end
   if entry.restore then state.restore() end
