@@ -7,7 +7,8 @@
 -- It reads the captured keys, keeps a table of what each held key was sent
 -- as, and calls main's work for you: tv.run() defines the global main, which
 -- sleeps in tolv_waitInput until a key comes or the next deadline (a
--- dual-role key's timeout, a chord's window, a tv.after timer) falls due.
+-- dual-role key's timeout, a chord's window, a tv.after timer) falls due;
+-- a main of the script's own keeps the timers with tv.tick and tv.handle.
 -- docs/tolvane-lib.d.lua and the guide describe every function. The work is
 -- done by the modules of tolvane/, one concern each; this one puts their
 -- functions together and runs the loop.
