@@ -131,8 +131,7 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
                             arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout" ||
-                            arg == "--apps" || arg == "--app" || arg == "--allow" ||
-                            arg == "--date";
+                            arg == "--apps" || arg == "--app" || arg == "--allow" || arg == "--date";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
