@@ -308,7 +308,8 @@ function tv.now() end
 ---@param scanCode integer
 ---@param keyUp boolean
 ---@param time integer
-function tv.handle(vkCode, scanCode, keyUp, time) end
+---@param character integer? a character's UTF-16 unit; it goes on as that character
+function tv.handle(vkCode, scanCode, keyUp, time, character) end
 
 ---Fires the timers that are due (dual-role timeouts, chords' windows,
 ---one-shot and leader pauses, tv.after) and returns how many milliseconds

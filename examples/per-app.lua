@@ -8,6 +8,8 @@
 -- comes to the front is released as its press was sent, and a key pressed
 -- after the change meets the new program's rules. tv.off turns every rule
 -- off while its condition holds, dual-role keys and layers included.
+-- Characters that another program types go on as characters, and keys it
+-- sends by virtual key alone (scan code 0) by their virtual key.
 --
 -- To adapt: add tv.when lines for other programs (tv.app("code.exe")), or
 -- tv.off lines for programs that must see the keyboard as it is.

@@ -64,10 +64,13 @@ M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
 
 ---Hands one captured key event to the library, as main does for each:
----vkCode, scanCode, keyUp and time as tolv_inputArray_at gives them. The
----timers due by its time fire first.
-function M.handle(vk, sc, keyUp, time)
+---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
+---them. The timers due by its time fire first. A character that another
+---program typed goes on as that character: it meets no hook and no rule,
+---and decides no dual-role key.
+function M.handle(vk, sc, keyUp, time, character)
   clock.fireTimers(time)
+  if character then return tolv_sendUnicodeCharacter(character, keyUp) end
   local id = sc ~= 0 and sc or 0x10000 + vk
   local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)}
   if hook.take(ev) then return end
@@ -88,9 +91,9 @@ end
 function M.main()
   tolv_waitInput(M.tick())
   while tolv_inputArray_size() > 0 do
-    local vk, sc, keyUp, time = tolv_inputArray_at(0)
+    local vk, sc, keyUp, time, character = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
-    M.handle(vk, sc, keyUp, time)
+    M.handle(vk, sc, keyUp, time, character)
   end
   M.tick()
 end

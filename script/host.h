@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <lua.h>
@@ -46,17 +47,21 @@ lua_State* newScriptState();
 ScriptFailure runScriptChunk(lua_State* L, const char* fileName);
 // The same chunk from the file's text, read once by a caller that runs the
 // script many times (the simulator's checker): the same messages, the same
-// skipped first line when it begins with '#'.
+// skipped first line when it begins with '#', the same byte-order mark skipped
+// and binary chunks refused (script/files.h).
 ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text);
+// A chunk that the simulator's checker compiled from the file's text, read
+// as above: loaded as it is, the one binary chunk ever loaded.
+ScriptFailure runCompiledChunk(lua_State* L, const char* fileName, const std::string& chunk);
 ScriptFailure callScriptMain(lua_State* L);
 
 // Runs the chunk, then calls the global main back to back, each call after
 // beforeMain (when given) has agreed, until a step fails or beforeMain says
 // no. Returns how the run ended; detail, when given, receives the
 // interpreter's error message or the exception's text. text, when given, is
-// the file's, already read.
+// the file's, already read, or compiled from it by the checker.
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
-                        std::string* detail = nullptr, const std::string* text = nullptr);
+                        std::string* detail = nullptr, const std::string* text = nullptr, bool compiled = false);
 
 // Empties the ring and the input array and forgets the held keys, sending
 // nothing: for a caller that runs one script after another in one process
@@ -67,10 +72,24 @@ void forgetScriptRun();
 // program's own injections, before anything else can happen.
 void releaseKeysOfEndedScript();
 
+// Where the script is: fileName in the current folder, else in the
+// executable's (UTF-8, the path to load). When it is in neither, found is
+// false and folders names those looked in.
+struct ScriptLocation {
+  bool found = false;
+  std::string path;
+  std::vector<std::string> folders;
+};
+ScriptLocation locateScript(const char* fileName);
+
+// The box's text when the script is in no folder: missingScriptText, then
+// each folder on a line of its own.
+std::u16string missingScriptBox(const std::vector<std::string>& folders);
+
 // Closes a state whose script has ended, with its finalizers.
 void closeEndedScriptState(lua_State* L);
 
-// The program's script thread: the run; after a failure, the state closed,
+// The program's script thread: the script found, the run; after a failure, the state closed,
 // the releases and the failure's box, and nothing is returned. When the
 // script ends the program instead (os.exit, a panic), its exit code: the
 // program then ends as its Exit ends it, the releases included.

@@ -168,6 +168,8 @@ void fixDate(lua_State* L, const char* date) {
 
 void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
+  forgetKeyRoutes();
+  closeKeyGate();
   forgetRingPushes();
   forgetSentKeys();
   runEnd = timeline.end + settings.tail;
@@ -210,7 +212,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   }
   std::string detail;
   try {
-    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text);
+    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text, settings.textCompiled);
     if (result.failure != ScriptFailure::none)
       result.end = RunEnd::failed;
     else if (spun)
@@ -229,7 +231,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   }
   result.spunAt = spunAt;
   result.leftDown = heldKeyReleases();
-  result.dropped = droppedEvents();
+  result.notQueued = notQueuedEvents();
   result.notTaken = eventsNotTaken();
   result.loneTaps = unansweredLoneTaps();
   result.heldWhileIdle = keysHeldWhileIdle();
@@ -241,9 +243,10 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
   std::vector<std::string> lines;
   for (const KeyInput& release : result.leftDown)
     lines.push_back("left down at the end: " + keyInputName(release));
-  for (const DroppedEvent& event : result.dropped)
-    lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
-                    keyEventToken(event.vkCode, event.scanCode, event.keyUp));
+  for (const RoutedKey& key : result.notQueued)
+    lines.push_back(
+        std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: " : "passed, the ring full: ") +
+        std::to_string(key.time) + " " + keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character));
   return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files.h"
 #include "synthesis/held_keys.h"
 #include "tests/core/fixture.h"
 
@@ -64,11 +65,17 @@ struct ScriptCase {
 
 const ScriptCase scriptCases[] = {
     {"empty file", "", &main, {}},
-    {"byte-order mark",
+    {"a byte-order mark is skipped",
      "\xEF\xBB\xBF"
-     "function main() end",
-     &load,
-     {}},
+     "tolv_sleep(1) function main() error('x') end",
+     &main,
+     {1}},
+    {"a byte-order mark before a first line of '#'",
+     "\xEF\xBB\xBF#!tolvane\ntolv_sleep(2) function main() error('x') end",
+     &main,
+     {2}},
+    {"a compiled chunk is refused", "\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", &load, {}},
+    {"a compiled chunk after a byte-order mark", "\xEF\xBB\xBF\x1bLua\x51\x00", &load, {}},
     {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}},
     {"syntax error", "function main(", &load, {}},
     {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}},
@@ -115,9 +122,33 @@ TEST_F(HostTest, FailuresEndInTheirBox) {
   }
 }
 
-TEST_F(HostTest, MissingScriptIsALoadFailure) {
+// In neither folder: the box names both, the current one first.
+TEST_F(HostTest, AMissingScriptNamesTheFoldersLookedIn) {
   runScriptHost("main.lua");
-  EXPECT_EQ(std::vector<std::u16string>{load}, doubleFailures);
+  const std::u16string expected = missingScriptBox({currentFolderUtf8(), programFolderUtf8()});
+  EXPECT_EQ(std::vector<std::u16string>{expected}, doubleFailures);
+  EXPECT_EQ(0u, expected.rfind(missingScriptText, 0));
+  EXPECT_NE(std::u16string::npos, expected.find(u"tolvane-host-AMissingScriptNamesTheFoldersLookedIn\n"));
+}
+
+TEST_F(HostTest, AScriptBesideTheProgramIsFoundFromAnotherFolder) {
+  const std::string programFolder = programFolderUtf8();
+  const fs::path beside =
+      fs::path(std::u8string(programFolder.begin(), programFolder.end())) / "tolvane-host-beside.lua";
+  std::ofstream(beside, std::ios::binary) << "tolv_sleep(4) function main() error('x') end";
+  runScriptHost("tolvane-host-beside.lua");
+  fs::remove(beside);
+  EXPECT_EQ(std::vector<std::u16string>{main}, doubleFailures);
+  EXPECT_EQ(std::vector<uint32_t>{4}, doubleSleeps);
+}
+
+TEST(MissingScriptBox, NamesEachFolderOnALine) {
+  EXPECT_EQ(
+      std::u16string(missingScriptText) + u"\nC:\\Windows\\System32\nC:\\users\\\u5C71\u7530\\\U00020BB7\u7530",
+      missingScriptBox(
+          {"C:\\Windows\\System32", "C:\\users\\\xE5\xB1\xB1\xE7\x94\xB0\\\xF0\xA0\xAE\xB7\xE7\x94\xB0"}));
+  EXPECT_EQ(std::u16string(missingScriptText) + u"\n\uFFFDa", missingScriptBox({"\xFF"
+                                                                                "a"}));
 }
 
 TEST_F(HostTest, MainIsCalledBackToBackUntilItFails) {

@@ -29,8 +29,9 @@ end
 
 class Fault : public Tolvane {};
 
-// After the failure the ring fills and wraps with keys nobody reads: 20 of
-// another program's keystrokes, withheld, none of them let through later.
+// Once the failure's box is shown, keys pass to the system unchanged, though
+// conversion is active: 20 of another program's keystrokes, every one of
+// them, more than the ring holds.
 TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
   const struct {
     const char* label;
@@ -40,7 +41,10 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
       {"B: main raises an error", "error('fault')", mainFailureBox},
       {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", otherFailureBox},
   };
-  const std::vector<std::string> onlyB = {"down 42", "up 42"};
+  std::vector<std::string> twentyAThenB;
+  for (int i = 0; i < 20; ++i) twentyAThenB.insert(twentyAThenB.end(), {"down 41", "up 41"});
+  twentyAThenB.insert(twentyAThenB.end(), {"down 42", "up 42"});
+  const std::vector<std::string> aThenB = {"down 41", "up 41", "down 42", "up 42"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     clearTrayRequests();
@@ -49,10 +53,10 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     sendStroke(VK_F24);
     EXPECT_EQ(boxShown(), c.text);
     EXPECT_TRUE(barrier()) << "icon lost after the failure";
-    EXPECT_EQ(keysAcrossThePause(20), onlyB) << "active after the failure";
+    EXPECT_EQ(keysAcrossThePause(20), twentyAThenB) << "active after the failure";
     EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
     ASSERT_TRUE(togglePause());
-    EXPECT_EQ(keysAcrossThePause(1), onlyB) << "resumed";
+    EXPECT_EQ(keysAcrossThePause(1), aThenB) << "resumed";
     ASSERT_TRUE(choose(exitItem));
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), 0u);
