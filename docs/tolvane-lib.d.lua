@@ -12,10 +12,12 @@
 ---@alias tolvane.key string|integer
 
 ---What a press becomes: a key (held while the key is held), a list of keys
----(pressed in order, released in reverse), a function (called at the press
----and at each repeat), false (nothing, the release dropped too), true (the
----key itself), a layer (on while the key is held), or tv.without(...).
----@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without
+---(pressed in order, released in reverse), tv.stroke(...) (keys tapped at
+---the press and at each repeat), a function (called at the press only),
+---false (nothing, the release dropped too), true (the key itself), a layer
+---(on while the key is held), tv.without(...), tv.dual{...} (a dual-role
+---key) or tv.oneShot(...) (a one-shot modifier).
+---@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without|tolvane.stroke|tolvane.dualAction|tolvane.oneShot
 
 ---A condition, checked at each press: a function, held modifiers ("ctrl",
 ---"ctrl+alt"), or a list of conditions that must all hold.
@@ -40,6 +42,14 @@ function layer:off() end
 function layer:isOn() end
 
 ---@class tolvane.without
+---@class tolvane.stroke
+---@class tolvane.dualAction
+---@class tolvane.oneShot
+
+---The options of a one-shot modifier (tv.oneShot), in milliseconds.
+---@class tolvane.oneShotOptions
+---@field within? number released this soon after its press, alone, it arms (default 300)
+---@field timeout? number armed this long with no key, it is cancelled (default 2000)
 
 ---The roles and rules of a dual-role key (tv.dual); times in milliseconds.
 ---@class tolvane.dualRoles
@@ -167,14 +177,16 @@ function tv.condition(condition) end
 function tv.unless(condition) end
 
 ---A condition: the foreground window belongs to this program (its file name,
----or a list of names) and, when given, has this window class; case does not
----count.
+---or a list of names; nil for any program) and, when given, has this window
+---class (or one of a list); case does not count. tv.app(nil, "UnityWndClass")
+---holds for a window of that class in any program.
 ---@param program? string|string[]
 ---@param class? string|string[]
 ---@return fun(ev: tolvane.event): boolean
 function tv.app(program, class) end
 
----The foreground window's program file name and window class, or nil.
+---The foreground window's program file name and window class, or nil:
+---asked again at each call, so always the current answer.
 ---@return string|nil program
 ---@return string|nil class
 function tv.foregroundApp() end
@@ -199,9 +211,70 @@ function tv.foregroundApp() end
 ---hands true; Space, 無変換, 変換 and かな the same without hands; every
 ---other key decide "press" and no other rule. An option given replaces only
 ---its own default; false or 0 turns quickTap or priorIdle off.
+---Two forms: tv.dual{tap = ..., hold = ...} is the action, for tv.remap, a
+---layer, tv.when or tv.run's rule, its defaults those of the key it is given
+---to; tv.dual(key, roles) is the short form of tv.remap{[key] = tv.dual(roles)}.
+---@overload fun(roles: tolvane.dualRoles): tolvane.dualAction
 ---@param key tolvane.key
 ---@param roles tolvane.dualRoles
 function tv.dual(key, roles) end
+
+---An action that taps these keys, in order and released in reverse, at the
+---key's press and again at each repeat, modifiers included: nothing stays
+---held for the keys rolled after it. A key the application already has
+---down stays down. tv.stroke("lshift", "semicolon") is ":" on the US layout.
+---@param ... tolvane.key
+---@return tolvane.stroke
+function tv.stroke(...) end
+
+---A one-shot modifier: the modifier, down while the key is held. Tapped
+---alone (released within options.within ms, no other key pressed), it arms
+---and holds nothing; the next key that is no modifier (Shift, Ctrl, Alt,
+---Win) comes with it, until that key's release or the next press. A
+---modifier pressed while armed leaves it armed; another tap of it, or
+---options.timeout ms from the release that armed it, cancels it.
+---@param key tolvane.key the modifier
+---@param options? tolvane.oneShotOptions
+---@return tolvane.oneShot
+function tv.oneShot(key, options) end
+
+---Text expansion: abbreviation (lower-case letters and digits, typed by
+---their keys) typed at the start of a word (after Space, Enter or Tab, or as
+---the first thing typed), then a trigger key (default Space), is erased with
+---Backspace and text is typed in its place; the trigger key then goes on as
+---usual. Backspace takes one letter off what is matched; any other key, or
+---a letter typed with a modifier, starts again.
+---@param abbreviation string
+---@param text string
+---@param trigger? tolvane.key|tolvane.key[]
+function tv.expand(abbreviation, text, trigger) end
+
+---A leader: returns a function that starts it (give it to tv.onTap, or use
+---it as an action). Then keys typed with no modifier held walk the
+---sequences, each keys by name separated by spaces ("d t"); a whole
+---sequence calls its function or types its text, and its keys send
+---nothing. Any other key, or a pause of timeout ms (default 1000) after the
+---start or the last key, cancels: the sequence so far is dropped, and that
+---key goes on as usual.
+---@param sequences table<string, fun(ev: tolvane.event)|string>
+---@param timeout? number
+---@return fun(ev?: tolvane.event)
+function tv.leader(sequences, timeout) end
+
+---An event hook: fn(ev) sees every event, presses, repeats (ev.isRepeat)
+---and releases, before every rule, even when tv.off holds; true from it
+---takes the event, which then goes no further. Hooks are asked in the order
+---they were added. A press taken sends nothing at its release, unless the
+---hook sends it.
+---@param fn fun(ev: tolvane.event): boolean|nil
+function tv.hook(fn) end
+
+---Turns every rule off while the condition holds, asked at each press: the
+---key is then sent as itself, dual-role keys, layers, chords, taps, leaders
+---and expansions included. A key already held is released as its press was
+---sent. tv.off(tv.app(nil, "UnityWndClass")).
+---@param condition tolvane.condition
+function tv.off(condition) end
 
 ---Calls fn after the key's release when it was tapped alone: no other key held
 ---at its press or pressed before its release, released less than within ms
@@ -228,13 +301,22 @@ function tv.after(ms, fn) end
 ---@return integer
 function tv.now() end
 
----Handles one captured event, as tv.main does for each.
+---Hands one captured event to the library, as tv.main does for each; the
+---timers due by its time fire first. A main of one's own calls it with what
+---tolv_inputArray_at gives: tv.handle(tolv_inputArray_at(0)).
 ---@param vkCode integer
 ---@param scanCode integer
 ---@param keyUp boolean
 ---@param time integer
 ---@param character integer? a character's UTF-16 unit; it goes on as that character
 function tv.handle(vkCode, scanCode, keyUp, time, character) end
+
+---Fires the timers that are due (dual-role timeouts, chords' windows,
+---one-shot and leader pauses, tv.after) and returns how many milliseconds
+---to wait for the next deadline, or nil when there is none: a main of one's
+---own begins with tolv_waitInput(tv.tick()).
+---@return integer|nil
+function tv.tick() end
 
 ---One call of main: waits for a key or the next deadline, then handles every
 ---waiting event and every timer due.

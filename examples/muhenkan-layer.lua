@@ -2,13 +2,12 @@
 -- with their key repeat. 無変換 tapped closes the IME; 変換 tapped opens it.
 -- Neither key is sent on itself; every other key goes on unchanged.
 --
--- Their rules, the defaults of a thumb key, without a timeout:
+-- Its rule is a hold on another key's release, and nothing else: no
+-- timeout, no typing streak, no second tap held.
 -- - Held, with a key pressed and released inside, or repeating, the layer is
 --   on for it: 無変換, then J, is ↓, at J's release or its first repeat.
--- - Released before the other key (a roll while typing), it is a tap, and
---   the other key follows as it is.
--- - Pressed within 400 ms of the last key's press, in a run of typing, it is
---   a tap at once, and holds nothing back.
+-- - Released before the other key (a roll while typing, H J K L included),
+--   it is a tap: the IME closes, and the other key follows as it is.
 -- - Held alone, however long, it is a tap at its release.
 -- While it is undecided, the keys after it wait, then come in their order.
 --
@@ -25,6 +24,6 @@ local tv = require("tolvane")
 local arrows = tv.layer{
   h = "left", j = "down", k = "up", l = "right",
 }
-tv.dual("muhenkan", {tap = tolv_disableIme, hold = arrows})
+tv.dual("muhenkan", {tap = tolv_disableIme, hold = arrows, priorIdle = false, quickTap = false})
 tv.dual("henkan", {tap = tolv_enableIme})
 tv.run()

@@ -1,50 +1,23 @@
--- Rules per application: each program gets rules of its own. In Windows
--- Terminal the Caps Lock key (英数) is the left Ctrl key; in Notepad 変換
--- opens the IME in hiragana and 無変換 in katakana. Other keys, and keys in
--- other programs, go on unchanged; a key's release is sent as its press
--- was, even when another program has come to the front meanwhile.
+-- Rules per application: in Notepad (notepad.exe) Caps Lock is Esc tapped
+-- and Ctrl held, as in caps-esc-ctrl.lua. In a window of class
+-- UnityWndClass (a game made with Unity) nothing is remapped at all, Caps
+-- Lock included, whatever the program. In every other program, too, every
+-- key is sent as itself.
 --
+-- The rules are asked at each press: a key held while another program
+-- comes to the front is released as its press was sent, and a key pressed
+-- after the change meets the new program's rules. tv.off turns every rule
+-- off while its condition holds, dual-role keys and layers included.
 -- Characters that another program types go on as characters, and keys it
 -- sends by virtual key alone (scan code 0) by their virtual key.
 --
--- To adapt: key `rules` by the program's file name in lower case; `remap`
--- maps scan codes to scan codes, `press` gives a key's press an action.
+-- To adapt: add tv.when lines for other programs (tv.app("code.exe")), or
+-- tv.off lines for programs that must see the keyboard as it is.
 
-local CAPS, LCTRL, HENKAN, MUHENKAN = 0x3A, 0x1D, 0x79, 0x7B
+local tv = require("tolvane")
 
-local function imeIn(mode)  -- IME_CMODE_* bits: 0x19 hiragana, 0x1B katakana
-  return function() tolv_enableIme() tolv_setImeConversionMode(mode) end
-end
-
-local rules = {
-  ["windowsterminal.exe"] = {remap = {[CAPS] = LCTRL}},
-  ["notepad.exe"] = {press = {[HENKAN] = imeIn(0x19), [MUHENKAN] = imeIn(0x1B)}},
-}
-local held = {}  -- each key held: the scan code its press sent, or false
-
-local function pressed(rule, scanCode)
-  local action = rule.press and rule.press[scanCode]
-  if action then action() return false end
-  return rule.remap and rule.remap[scanCode] or scanCode
-end
-
--- A key as its rule has it; a character, or a key with no scan code, as it came.
-local function pass(rule, vkCode, scanCode, keyUp, character)
-  if character then return tolv_sendUnicodeCharacter(character, keyUp) end
-  if scanCode == 0 then return tolv_sendVkCode(vkCode, keyUp) end
-  if held[scanCode] == nil and not keyUp then held[scanCode] = pressed(rule, scanCode) end
-  local sent = held[scanCode]  -- nil: held since before the start
-  if sent ~= false then tolv_sendScanCode(sent or scanCode, keyUp) end
-  if keyUp then held[scanCode] = nil end
-end
-
-function main()
-  tolv_waitInput()  -- sleeps until a key comes
-  local program = tolv_getForegroundApp()
-  local rule = rules[program and program:lower()] or {}
-  while tolv_inputArray_size() > 0 do
-    local vkCode, scanCode, keyUp, _, character = tolv_inputArray_at(0)
-    tolv_inputArray_erase(0)
-    pass(rule, vkCode, scanCode, keyUp, character)
-  end
-end
+tv.off(tv.app(nil, "UnityWndClass"))
+tv.when(tv.app("notepad.exe"), {
+  capslock = tv.dual{tap = "esc", hold = "lctrl", decide = "release", priorIdle = false, quickTap = false},
+})
+tv.run()

@@ -7,7 +7,8 @@
 -- It reads the captured keys, keeps a table of what each held key was sent
 -- as, and calls main's work for you: tv.run() defines the global main, which
 -- sleeps in tolv_waitInput until a key comes or the next deadline (a
--- dual-role key's timeout, a chord's window, a tv.after timer) falls due.
+-- dual-role key's timeout, a chord's window, a tv.after timer) falls due;
+-- a main of the script's own keeps the timers with tv.tick and tv.handle.
 -- docs/tolvane-lib.d.lua and the guide describe every function. The work is
 -- done by the modules of tolvane/, one concern each; this one puts their
 -- functions together and runs the loop.
@@ -22,6 +23,10 @@ local rules = require("tolvane.rules")
 local apps = require("tolvane.apps")
 local dual = require("tolvane.dual")
 local decide = require("tolvane.decide")
+local oneshot = require("tolvane.oneshot")
+local expand = require("tolvane.expand")
+local leader = require("tolvane.leader")
+local hook = require("tolvane.hook")
 
 local M = {}
 
@@ -48,8 +53,9 @@ M.after, M.now = clock.after, clock.now
 M.held = state.held
 M.isDown, M.isHeld = state.isDown, state.isHeld
 
-M.without = actions.without
-M.layer, M.remap, M.when = rules.layer, rules.remap, rules.when
+M.without, M.stroke, M.oneShot = actions.without, actions.stroke, oneshot.new
+M.expand, M.leader, M.hook = expand.add, leader.new, hook.add
+M.layer, M.remap, M.when, M.off = rules.layer, rules.remap, rules.when, rules.off
 M.condition, M.unless = rules.condition, rules.unless
 M.foregroundApp, M.app = apps.foregroundApp, apps.app
 M.appsNamed = apps.appsNamed
@@ -57,33 +63,43 @@ M.appsNamed = apps.appsNamed
 M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
 
----Handles one captured key event, as main does for each: vkCode, scanCode,
----keyUp, time and character as tolv_inputArray_at gives them. A character
----that another program typed goes on as that character: it meets no rule
+---Hands one captured key event to the library, as main does for each:
+---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
+---them. The timers due by its time fire first. A character that another
+---program typed goes on as that character: it meets no hook and no rule,
 ---and decides no dual-role key.
 function M.handle(vk, sc, keyUp, time, character)
   clock.fireTimers(time)
   if character then return tolv_sendUnicodeCharacter(character, keyUp) end
-  apps.forget()
   local id = sc ~= 0 and sc or 0x10000 + vk
-  decide.take({id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)})
+  local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)}
+  if hook.take(ev) then return end
+  decide.take(ev)
+end
+
+---Fires the timers that are due (a dual-role key's timeout, a chord's
+---window, tv.after) and returns how many milliseconds to wait for the next
+---deadline, nil when there is none: tolv_waitInput(tv.tick()).
+function M.tick()
+  local now = tolv_getTime()
+  clock.fireTimers(now)
+  return clock.untilNextTimer(now)
 end
 
 ---One call of main: waits for a key or the next deadline, then handles
 ---every waiting event and every timer due.
 function M.main()
-  clock.fireTimers(tolv_getTime())
-  tolv_waitInput(clock.untilNextTimer(tolv_getTime()))
+  tolv_waitInput(M.tick())
   while tolv_inputArray_size() > 0 do
     local vk, sc, keyUp, time, character = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
     M.handle(vk, sc, keyUp, time, character)
   end
-  clock.fireTimers(tolv_getTime())
+  M.tick()
 end
 
 ---Defines the global main as tv.main. rule, when given, is called for each
----fresh press that no dual-role key, chord or rule took: rule(ev) returns an
+---fresh press that no chord or other rule took: rule(ev) returns an
 ---action, or nil for the key itself. ev has id, sc, vk, up, time, name and
 ---isRepeat.
 function M.run(rule)

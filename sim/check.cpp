@@ -31,6 +31,7 @@ RunSettings settingsOf(const CheckPlan& plan) {
   settings.start = plan.start;
   settings.tail = plan.tail;
   settings.tickMicroseconds = plan.tickMicroseconds;
+  if (!plan.date.empty()) settings.date = plan.date.c_str();
   settings.textCompiled = plan.compiled;
   settings.checking = true;
   settings.prepareState = prepareCheckState;
@@ -333,6 +334,7 @@ int planCheck(const SimOptions& options, CheckPlan& plan) {
   plan.start = options.start;
   plan.tail = options.tail;
   plan.tickMicroseconds = options.tickMicroseconds;
+  plan.date = options.date;
   return simCompleted;
 }
 

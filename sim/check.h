@@ -40,6 +40,7 @@ struct CheckPlan {
   uint32_t start = 0;
   uint32_t tail = 1000;
   uint64_t tickMicroseconds = 0;
+  std::string date;              // --date
   size_t eventsPerTimeline = 0;  // 0: each timeline draws its own length, 2 to 80
 };
 

@@ -17,6 +17,8 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "                 the key names of the timeline and of the output, and the\n"
                         "                 characters of --text (default: what the script gives\n"
                         "                 tv.layout, else jp)\n"
+                        "  --date DAY     os.date answers for midnight of this day, YYYY-MM-DD, unless\n"
+                        "                 it is given a time (default: the real clock)\n"
                         "  --lua-errors   after a failure text, also print the interpreter's message\n"
                         "  --text         print what a user would see typed in a text field, on one line,\n"
                         "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
@@ -42,7 +44,7 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "                 separated by commas (notepad.exe:Notepad), beside those the\n"
                         "                 script names in tv.app and one it does not name\n"
                         "  --app APP      PROGRAM:CLASS in front for the whole check\n"
-                        "  --start, --tail, --tick, --layout and --allow as above\n";
+                        "  --start, --tail, --tick, --layout, --date and --allow as above\n";
 
 const char simUsageHint[] =
     "usage: tolvane-sim [options] SCRIPT TIMELINE, SCRIPT -f FILE, or --check SCRIPT (--help tells more)\n";
@@ -63,6 +65,18 @@ bool readMilliseconds(std::string_view text, uint32_t& value) {
   if (n > 0xFFFFFFFF) return false;
   value = static_cast<uint32_t>(n);
   return true;
+}
+
+// A day of the Gregorian calendar, YYYY-MM-DD, from the year 1970 on.
+bool validDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)),
+            day = std::stoi(text.substr(8, 2));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int lengths[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= lengths[month - 1];
 }
 
 // Milliseconds above 0 with up to three decimals, as microseconds.
@@ -117,7 +131,7 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     const bool takesValue = arg == "-f" || arg == "--start" || arg == "--tail" || arg == "--tick" ||
                             arg == "--runs" || arg == "--seed" || arg == "--keys" || arg == "--layout" ||
-                            arg == "--apps" || arg == "--app" || arg == "--allow";
+                            arg == "--apps" || arg == "--app" || arg == "--allow" || arg == "--date";
     if (!optionsOver && takesValue && i + 1 >= argc) return failure(quoted(i, argv[i]) + ": a value must follow");
     if (optionsOver || arg == "-" || arg.empty() || arg[0] != '-') {
       if (!haveScript) {
@@ -182,6 +196,10 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       options.layout = argv[i];
       if (options.layout != "jp" && options.layout != "us")
         return failure(quoted(i, argv[i]) + ": --layout takes jp or us");
+    } else if (arg == "--date") {
+      ++i;
+      options.date = argv[i];
+      if (!validDate(options.date)) return failure(quoted(i, argv[i]) + ": --date takes a day as YYYY-MM-DD");
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--strict") {

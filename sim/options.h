@@ -29,6 +29,7 @@ struct SimOptions {
   std::string apps;  // --apps: PROGRAM:CLASS items separated by commas, brought to the front now and then
   std::string app;   // --app: PROGRAM:CLASS in front for the whole check
   std::string layout;  // --layout: "jp" or "us"; empty: the one the script gives tv.layout, else jp
+  std::string date;    // --date: "YYYY-MM-DD", the day os.date answers; empty: the real clock's
   bool help = false;
 };
 

@@ -146,6 +146,26 @@ std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::strin
   return detail;
 }
 
+// os.date without a time answers for midnight (local time) of the day given,
+// so that a test of a script that types the date gives the same text every day.
+void fixDate(lua_State* L, const char* date) {
+  static const char chunk[] =
+      "local day, date, time = ...\n"
+      "local fixed = time{year = tonumber(day:sub(1, 4)), month = tonumber(day:sub(6, 7)),\n"
+      "                   day = tonumber(day:sub(9, 10)), hour = 0}\n"
+      "os.date = function(format, t) return date(format, t or fixed) end\n";
+  if (luaL_loadbuffer(L, chunk, sizeof chunk - 1, "=--date") != 0) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pushstring(L, date);
+  lua_getglobal(L, "os");
+  lua_getfield(L, -1, "date");
+  lua_getfield(L, -2, "time");
+  lua_remove(L, -3);
+  if (lua_pcall(L, 3, 0, 0) != 0) lua_pop(L, 1);
+}
+
 void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
   forgetKeyRoutes();
@@ -187,6 +207,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   if (L) {
     addLibraryFolders(L);
     if (settings.prepareState) settings.prepareState(L);
+    if (settings.date) fixDate(L, settings.date);
     lua_sethook(L, countHook, LUA_MASKCOUNT, hookInterval);
   }
   std::string detail;
@@ -272,6 +293,7 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   settings.start = options.start;
   settings.tail = options.tail;
   settings.tickMicroseconds = options.tickMicroseconds;
+  if (!options.date.empty()) settings.date = options.date.c_str();
   TypedText typed = startTypedText(virtualKeyboard());
   if (options.text) {
     showOutputLines(false);

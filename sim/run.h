@@ -55,6 +55,7 @@ struct RunSettings {
   uint32_t start = 0;
   uint32_t tail = 1000;
   uint64_t tickMicroseconds = 0;
+  const char* date = nullptr;  // "YYYY-MM-DD": the day os.date answers without a time; null: the real one
   // The checker's runs: everything fresh (a new state, closed at the end; an
   // empty ring, input array and held-key sets), os.exit a finding like any
   // other, a spin an end of the run, and a shorter patience with a script

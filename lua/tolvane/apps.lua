@@ -2,21 +2,12 @@
 
 local apps = {}
 
-local foreground  -- the foreground application, looked up once per key
-
--- A new key: the foreground application is looked up again when asked for.
-function apps.forget() foreground = nil end
-
----The foreground window's program file name and window class, or nil.
+---The foreground window's program file name and window class, or nil:
+---asked again at each call, so that it is always the current answer.
 function apps.foregroundApp()
-  if foreground == nil then
-    foreground = false
-    if tolv_getForegroundApp then
-      local exe, class = tolv_getForegroundApp()
-      if exe then foreground = {exe = exe, class = class} end
-    end
-  end
-  if foreground then return foreground.exe, foreground.class end
+  if not tolv_getForegroundApp then return nil end
+  local exe, class = tolv_getForegroundApp()
+  if exe then return exe, class end
   return nil
 end
 
@@ -49,10 +40,16 @@ local function listOf(names)
 end
 
 ---A condition: the foreground window belongs to this program (its file
----name, "notepad.exe", or a list of names) and, when given, has this
----window class. Case does not count.
+---name, "notepad.exe", or a list of names; nil for any) and, when given,
+---has this window class (or one of a list). Case does not count.
 function apps.app(exe, class)
-  for _, e in ipairs(listOf(exe)) do
+  if exe == nil and class == nil then error("tv.app takes a program, a window class or both", 2) end
+  if exe == nil then
+    for _, c in ipairs(listOf(class)) do
+      if type(c) == "string" then nameApp("unnamed.exe", c) end
+    end
+  end
+  for _, e in ipairs(exe ~= nil and listOf(exe) or {}) do
     if type(e) == "string" then
       if class == nil then nameApp(e) end
       for _, c in ipairs(class ~= nil and listOf(class) or {}) do

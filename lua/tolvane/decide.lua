@@ -1,4 +1,7 @@
--- Dual-role keys, taps and chords: what each captured event becomes.
+-- What each captured event becomes, in the order of precedence: a key
+-- already held (its release and repeats go where its press went); the off
+-- switch; a leader sequence, text expansion; chords; then the rules, whose
+-- action may be a dual-role key that holds the events after it back.
 
 local names = require("tolvane.names")
 local send = require("tolvane.send")
@@ -7,6 +10,9 @@ local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
 local dual = require("tolvane.dual")
+local oneshot = require("tolvane.oneshot")
+local expand = require("tolvane.expand")
+local leader = require("tolvane.leader")
 
 local lookup = names.lookup
 local MOD = clock.MOD
@@ -118,18 +124,25 @@ local function chordPress(ev)
   return true
 end
 
-function dispatchPress(ev)
+-- A fresh press, past the chords: its rule's action, or the key itself
+-- when the rules are off.
+function dispatchPress(ev, off)
   physical[ev.id] = ev.time
   otherPress(ev.id)
-  if dual.isDual(ev.id) then return dual.press(ev) end
   local tap = tapped[ev.id]
   if tap then
-    tap.alone, tap.time = true, ev.time
+    tap.alone, tap.time = not off, ev.time
     for other in pairs(physical) do
       if other ~= ev.id then tap.alone = false end
     end
   end
-  actions.start(rules.actionFor(ev), ev)
+  if off then return actions.start(true, ev) end
+  local action = rules.actionFor(ev)
+  local isDual = dual.isAction(action)
+  local shot = oneshot.beforePress(ev, action, isDual)
+  if isDual then return dual.press(ev, dual.rulesFor(action, ev.id)) end
+  actions.start(action, ev)
+  if shot then oneshot.goesWith(shot, held[ev.id]) end
 end
 
 local function dispatchRepeat(ev)
@@ -139,8 +152,8 @@ local function dispatchRepeat(ev)
   if entry.outputs and #entry.outputs > 0 then
     local id = entry.outputs[#entry.outputs]
     if not isSuspended(id) then send.down(id) end
-  elseif entry.fn then
-    entry.fn(ev)
+  elseif entry.stroke then
+    actions.strike(entry.stroke)
   end
 end
 
@@ -152,7 +165,7 @@ local function dispatchRelease(ev)
   physical[ev.id] = nil
   local entry = held[ev.id]
   held[ev.id] = nil
-  if entry then finish(entry) else send.sendKey(ev.id, true) end
+  if entry then finish(entry, ev) else send.sendKey(ev.id, true) end
   local tap = tapped[ev.id]
   if tap and tap.alone and (not tap.within or (ev.time - tap.time) % MOD < tap.within) then tap.fn(ev) end
   if tap then tap.alone = false end
@@ -166,12 +179,20 @@ local function ordinary(ev)
   end
   if physical[ev.id] or held[ev.id] then
     ev.isRepeat = true
-    dispatchRepeat(ev)
-  else
-    dual.notePress(ev)
-    send.pressedWithAltWin()
-    if not chordPress(ev) then dispatchPress(ev) end
+    if not rules.isOff(ev) then expand.notePress(ev) end
+    return dispatchRepeat(ev)
   end
+  dual.notePress(ev)
+  send.pressedWithAltWin()
+  if rules.isOff(ev) then return dispatchPress(ev, true) end
+  if leader.take(ev) then
+    otherPress(ev.id)
+    physical[ev.id] = ev.time
+    held[ev.id] = {}
+    return
+  end
+  expand.notePress(ev)
+  if not chordPress(ev) then dispatchPress(ev) end
 end
 
 -- One captured event, its timers already fired: held back while a

@@ -23,6 +23,7 @@ local names = require("tolvane.names")
 local clock = require("tolvane.clock")
 local state = require("tolvane.held")
 local actions = require("tolvane.actions")
+local rules = require("tolvane.rules")
 
 local MOD = clock.MOD
 local physical, held = state.physical, state.held
@@ -52,7 +53,6 @@ for _, sc in ipairs({0x39, 0x7B, 0x79, 0x70}) do kinds[sc] = "thumb" end  -- spa
 local modifiers = {}
 for _, sc in ipairs({0x2A, 0x36, 0x1D, 0xE01D, 0x38, 0xE038, 0xE05B, 0xE05C}) do modifiers[sc] = true end
 
-local keys = {}     -- id -> the key's roles and rules
 local decided = {}  -- id -> "hold", "tap" (its tap key held) or "tapped" (its tap sent, the key still down)
 local undecided     -- {id, rules, ev, timer, inside = {id = "down" | "up"}, queue = {events}}
 local lastPress     -- the time of the last fresh press that counts for a streak
@@ -64,10 +64,10 @@ function dual.setPipeline(replayed)
   again = replayed
 end
 
-local function duration(value, what)
+local function duration(value, what, level)
   if value == false or value == 0 then return false end
   if type(value) ~= "number" or value < 0 then
-    error(("a dual-role key's %s is a number of milliseconds, 0 or false for none"):format(what), 3)
+    error(("a dual-role key's %s is a number of milliseconds, 0 or false for none"):format(what), level)
   end
   return value
 end
@@ -75,47 +75,73 @@ end
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
                priorIdle = true, hands = true, holdKeys = true}
 
----A key with two roles: tapped it does tap, held it does hold; the options
----decide which (see above and the guide). An option given replaces only
----its own default.
----tv.dual("space", {tap = "space", hold = "lshift", timeout = 200})
-function dual.define(key, roles)
-  local id = names.lookup(key, 3).sc
+local Dual = {}
+
+function dual.isAction(action) return getmetatable(action) == Dual end
+
+---The action of a key with two roles: tapped it does tap, held it does
+---hold; the options decide which (see above and the guide). An option
+---given replaces only its own default, which depends on the key that the
+---action is given to. An error is reported level levels up.
+function dual.action(roles, level)
+  if type(roles) ~= "table" then error("a dual-role key takes a table of roles", level) end
   for name in pairs(roles) do
-    if not known[name] then error(("a dual-role key has no option %q"):format(tostring(name)), 2) end
+    if not known[name] then error(("a dual-role key has no option %q"):format(tostring(name)), level) end
   end
   if roles.timeout ~= nil and (type(roles.timeout) ~= "number" or roles.timeout <= 0) then
-    error("a dual-role key's timeout is a number of milliseconds above 0", 2)
+    error("a dual-role key's timeout is a number of milliseconds above 0", level)
   end
   if roles.decide ~= nil and roles.decide ~= "press" and roles.decide ~= "release" and roles.decide ~= "timeout" then
-    error("a dual-role key decides at \"press\", \"release\" or \"timeout\", not " .. tostring(roles.decide), 2)
+    error("a dual-role key decides at \"press\", \"release\" or \"timeout\", not " .. tostring(roles.decide), level)
   end
   if roles.hands ~= nil and type(roles.hands) ~= "boolean" then
-    error("a dual-role key's hands option is true or false", 2)
-  end
-  local default = dual.defaults[kinds[id] or "other"]
-  local function option(name)
-    if roles[name] ~= nil then return roles[name] end
-    return default[name]
+    error("a dual-role key's hands option is true or false", level)
   end
   local holdKeys
   if roles.holdKeys ~= nil then
-    if type(roles.holdKeys) ~= "table" then error("a dual-role key's holdKeys is a list of keys", 2) end
+    if type(roles.holdKeys) ~= "table" then error("a dual-role key's holdKeys is a list of keys", level) end
     holdKeys = {}
-    for _, k in ipairs(roles.holdKeys) do holdKeys[names.lookup(k, 3).sc] = true end
+    for _, k in ipairs(roles.holdKeys) do holdKeys[names.lookup(k, level + 1).sc] = true end
+  end
+  for _, name in ipairs({"quickTap", "priorIdle"}) do
+    if roles[name] ~= nil then duration(roles[name], name, level + 1) end
   end
   local tap, holding = roles.tap, roles.hold
   if tap == nil then tap = false end
   if holding == nil then holding = false end
-  keys[id] = {
-    tap = checked(tap, 3), hold = checked(holding, 3), timeout = roles.timeout,
-    decide = option("decide"), quickTap = duration(option("quickTap"), "quickTap"),
-    priorIdle = duration(option("priorIdle"), "priorIdle"), hands = option("hands"), holdKeys = holdKeys,
-  }
+  return setmetatable({roles = roles, tap = checked(tap, level + 1), hold = checked(holding, level + 1),
+                       holdKeys = holdKeys, byId = {}}, Dual)
 end
 
-function dual.isDual(id) return keys[id] ~= nil end
+-- The rules of a dual-role action on a key: its options, else the defaults
+-- of the key's kind.
+function dual.rulesFor(action, id)
+  local r = action.byId[id]
+  if r then return r end
+  local roles, default = action.roles, dual.defaults[kinds[id] or "other"]
+  local function option(name)
+    if roles[name] ~= nil then return roles[name] end
+    return default[name]
+  end
+  r = {
+    tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
+    quickTap = duration(option("quickTap"), "quickTap", 4), priorIdle = duration(option("priorIdle"), "priorIdle", 4),
+    hands = option("hands"), holdKeys = action.holdKeys,
+  }
+  action.byId[id] = r
+  return r
+end
+
 function dual.undecided() return undecided ~= nil end
+
+---The short form of a remap to a dual-role action:
+---tv.dual("space", {tap = "space", hold = "lshift", timeout = 200}) is
+---tv.remap{space = tv.dual{tap = "space", hold = "lshift", timeout = 200}}.
+function dual.define(key, roles)
+  if roles == nil and type(key) == "table" then return dual.action(key, 3) end
+  local id = names.lookup(key, 3).sc
+  rules.setBase(id, dual.action(roles, 3))
+end
 
 -- Whether a key is typed by the same hand as another, in the layout in use.
 local function sameHand(a, b)
@@ -150,9 +176,9 @@ local function settle(role, ev)
   for _, e in ipairs(u.queue) do again(e) end
 end
 
--- The press of a dual-role key, after the rules: a tap at once, or undecided.
-function dual.press(ev)
-  local r = keys[ev.id]
+-- The press of a key whose action is dual-role, with the rules for it: a
+-- tap at once, or undecided.
+function dual.press(ev, r)
   local gap = gaps[ev]
   if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap
       or r.priorIdle and gap and gap < r.priorIdle then
@@ -201,13 +227,13 @@ end
 
 -- A repeat of a decided dual-role key: only a held tap key repeats.
 function dual.absorbs(id)
-  return keys[id] ~= nil and decided[id] ~= nil and decided[id] ~= "tap"
+  return decided[id] ~= nil and decided[id] ~= "tap"
 end
 
 -- The release of a decided dual-role key; false when it is none.
 function dual.release(ev)
   local role = decided[ev.id]
-  if not keys[ev.id] or not role then return false end
+  if not role then return false end
   decided[ev.id] = nil
   physical[ev.id] = nil
   if role ~= "hold" then lastTap = {id = ev.id, time = ev.time} end

@@ -16,6 +16,19 @@ local suspended = {}  -- ordered list of output ids released for tv.without
 local held = {}       -- physical id -> entry: what its press was sent as
 state.physical, state.owners, state.suspended, state.held = physical, owners, suspended, held
 
+-- The modifier keys, by scan code: Shift, Ctrl, Alt and Win, left and right.
+local modifiers = {}
+for _, sc in ipairs({0x2A, 0x36, 0x1D, 0xE01D, 0x38, 0xE038, 0xE05B, 0xE05C}) do modifiers[sc] = true end
+state.modifiers = modifiers
+
+-- Whether a modifier is down, on the keyboard or as the application sees it.
+function state.modifierDown()
+  for id in pairs(modifiers) do
+    if physical[id] or sentDown[id] then return true end
+  end
+  return false
+end
+
 ---Whether a key is held on the keyboard; a group name ("ctrl") means either key.
 function state.isDown(key)
   for _, id in ipairs(members(key, 3)) do

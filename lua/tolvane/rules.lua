@@ -20,6 +20,7 @@ local function ruleTable(list, level)
   return byId
 end
 
+local offWhen = {}      -- tv.off's conditions
 local conditional = {}  -- tv.when layers, in the order made
 local base = {}         -- tv.remap
 local fallback          -- tv.run's rule: function(ev) returning an action, or nil
@@ -34,6 +35,9 @@ end
 function rules.remap(list)
   for id, action in pairs(ruleTable(list, 3)) do base[id] = action end
 end
+
+-- One rule of tv.remap, already checked.
+function rules.setBase(id, action) base[id] = action end
 
 -- A condition's test; an error is reported level levels up.
 local function toCondition(condition, level)
@@ -81,6 +85,20 @@ function rules.when(condition, list)
   local layer = {test = toCondition(condition, 3), rules = ruleTable(list, 3)}
   conditional[#conditional + 1] = layer
   return layer
+end
+
+---Turns every rule off while a condition holds: each key is then sent as
+---itself, dual-role keys and layers included. tv.off(tv.app(nil, "UnityWndClass")).
+function rules.off(condition)
+  offWhen[#offWhen + 1] = toCondition(condition, 3)
+end
+
+-- Whether the rules are off for a fresh press.
+function rules.isOff(ev)
+  for _, test in ipairs(offWhen) do
+    if test(ev) then return true end
+  end
+  return false
 end
 
 -- tv.run's rule, called for a fresh press that no other rule takes.

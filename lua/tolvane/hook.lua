@@ -1,0 +1,37 @@
+-- The event hook: functions that see every captured event, presses,
+-- repeats and releases, before any rule, and can take it.
+
+local state = require("tolvane.held")
+
+local hook = {}
+
+local hooks = {}
+local down = {}  -- id -> true: pressed, as the hooks saw it, and not released
+
+---Adds an event hook: fn(ev) is called for every event before the rules,
+---in the order the hooks were added; true from it takes the event, which
+---then goes no further. ev has id, sc, vk, up, time, name and isRepeat. A
+---press taken sends nothing at its release unless the hook says so.
+function hook.add(fn)
+  if type(fn) ~= "function" then error("an event hook is a function", 2) end
+  hooks[#hooks + 1] = fn
+end
+
+-- Whether a hook takes the event.
+function hook.take(ev)
+  if #hooks == 0 then return false end
+  ev.isRepeat = not ev.up and down[ev.id] or false
+  down[ev.id] = not ev.up or nil
+  for _, fn in ipairs(hooks) do
+    if fn(ev) then
+      if not ev.up and not ev.isRepeat and state.held[ev.id] == nil and not state.physical[ev.id] then
+        state.held[ev.id] = {}  -- its release, if no hook takes it, is dropped
+        state.physical[ev.id] = ev.time
+      end
+      return true
+    end
+  end
+  return false
+end
+
+return hook
