@@ -172,26 +172,36 @@ TEST(KeyNames, AreUniqueAndLowerCase) {
   }
 }
 
-// The guides' key tables, rows of "| `name` (glyph) | 0xvk | 0xscan |" three
-// to a line, name every key of the simulator with its codes.
-void expectGuideListsEveryKey(const std::string& path) {
-  SCOPED_TRACE(path);
+// The keys of a guide's table, each row matched by row with the name, the
+// virtual key and the scan code in its groups: every row names a key of the
+// layout with its codes, once.
+std::set<std::string> guideKeys(const std::string& path, const std::regex& row, const KeyLayout& layout) {
+  std::set<std::string> listed;
   std::ifstream file(path, std::ios::binary);
-  ASSERT_TRUE(file) << "cannot open";
+  EXPECT_TRUE(file) << "cannot open";
   std::stringstream text;
   text << file.rdbuf();
   const std::string guide = text.str();
-  const std::regex cell("\\| `([a-z0-9]+)`[^|]* \\| 0x([0-9a-f]+) \\| 0x([0-9a-f]+) ");
-  std::set<std::string> listed;
-  for (std::sregex_iterator i(guide.begin(), guide.end(), cell), end; i != end; ++i) {
+  for (std::sregex_iterator i(guide.begin(), guide.end(), row), end; i != end; ++i) {
     const std::string name = (*i)[1];
-    const KeyName* key = findKeyByName(japaneseLayout(), name);
-    ASSERT_NE(nullptr, key) << name;
+    const KeyName* key = findKeyByName(layout, name);
+    if (!key) {
+      ADD_FAILURE() << name << " is no key of the layout";
+      continue;
+    }
     EXPECT_EQ(key->vkCode, std::stoul((*i)[2], nullptr, 16)) << name;
     EXPECT_EQ(key->scanCode, std::stoul((*i)[3], nullptr, 16)) << name;
     EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
   }
-  EXPECT_EQ(japaneseLayout().count, listed.size());
+  return listed;
+}
+
+// The guides' key tables, rows of "| `name` (glyph) | 0xvk | 0xscan |" three
+// to a line, name every key of the simulator with its codes.
+void expectGuideListsEveryKey(const std::string& path) {
+  SCOPED_TRACE(path);
+  const std::regex cell("\\| `([a-z0-9]+)`[^|]* \\| 0x([0-9a-f]+) \\| 0x([0-9a-f]+) ");
+  EXPECT_EQ(japaneseLayout().count, guideKeys(path, cell, japaneseLayout()).size());
 }
 
 // The guides' table of the US layout, rows of "| `name` | glyph | 0xvk |
@@ -199,21 +209,8 @@ void expectGuideListsEveryKey(const std::string& path) {
 // other codes.
 void expectGuideListsUsKeys(const std::string& path) {
   SCOPED_TRACE(path);
-  std::ifstream file(path, std::ios::binary);
-  ASSERT_TRUE(file) << "cannot open";
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string guide = text.str();
   const std::regex row("\\| `([a-z0-9]+)` \\| [^|]+ \\| 0x([0-9a-f]+) \\| 0x([0-9a-f]+) \\|");
-  std::set<std::string> listed;
-  for (std::sregex_iterator i(guide.begin(), guide.end(), row), end; i != end; ++i) {
-    const std::string name = (*i)[1];
-    const KeyName* key = findKeyByName(usLayout(), name);
-    ASSERT_NE(nullptr, key) << name;
-    EXPECT_EQ(key->vkCode, std::stoul((*i)[2], nullptr, 16)) << name;
-    EXPECT_EQ(key->scanCode, std::stoul((*i)[3], nullptr, 16)) << name;
-    listed.insert(name);
-  }
+  const std::set<std::string> listed = guideKeys(path, row, usLayout());
   for (size_t i = 0; i < usLayout().count; ++i) {
     const KeyName& key = usLayout().keys[i];
     const KeyName* japanese = findKeyByName(japaneseLayout(), key.name);
