@@ -6,6 +6,7 @@
 #include "capture/foreground.h"
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
+#include "script/stop.h"
 #include "script/values.h"
 #include "synthesis/synthesis.h"
 
@@ -19,6 +20,7 @@ int tolv_getTime(lua_State* L) {
 int tolv_sleep(lua_State* L) {
   const int64_t milliseconds = scriptInteger(L, 1);
   if (milliseconds > 0) platformSleep(static_cast<uint32_t>(milliseconds));  // low 32 bits
+  stopIfRequested();  // a stop wakes the sleep
   return 0;
 }
 
@@ -67,11 +69,15 @@ int tolv_waitInput(lua_State* L) {
     const int64_t milliseconds = scriptInteger(L, 1);
     limit = milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0;  // low 32 bits
   }
-  pushScriptBoolean(L, waitForInputEvent(limit));
+  const bool arrived = waitForInputEvent(limit);
+  stopIfRequested();  // a stop ends the wait
+  pushScriptBoolean(L, arrived);
   return 1;
 }
 
+// A script being stopped sends nothing more, nor asks the IME.
 int sendKeyFromScript(lua_State* L, KeyInputKind kind) {
+  stopIfRequested();
   sendKey(kind, scriptInteger(L, 1), scriptBoolean(L, 2));
   return 0;
 }
@@ -86,11 +92,13 @@ int tolv_isImeEnabled(lua_State* L) {
 }
 
 int tolv_enableIme(lua_State*) {
+  stopIfRequested();
   setImeOpen(true);
   return 0;
 }
 
 int tolv_disableIme(lua_State*) {
+  stopIfRequested();
   setImeOpen(false);
   return 0;
 }
@@ -118,6 +126,7 @@ int tolv_getImeConversionMode(lua_State* L) {
 }
 
 int tolv_setImeConversionMode(lua_State* L) {
+  stopIfRequested();
   setImeConversionMode(scriptInteger(L, 1));
   return 0;
 }

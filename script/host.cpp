@@ -12,6 +12,8 @@ extern "C" {
 #include "platform/platform.h"
 #include "script/functions.h"
 #include "script/guards.h"
+#include "script/main_file.h"
+#include "script/utf16_text.h"
 #include "synthesis/held_keys.h"
 
 const char16_t* scriptFailureText(ScriptFailure failure) {
@@ -67,7 +69,11 @@ lua_State* newScriptState() {
 
 // The chunk's results stay on the stack, unused.
 ScriptFailure runScriptChunk(lua_State* L, const char* fileName) {
-  if (luaL_loadfile(L, fileName) != 0) return ScriptFailure::load;
+  if (loadMainFile(L, fileName) != 0) return ScriptFailure::load;
+  return runLoadedChunk(L);
+}
+
+ScriptFailure runLoadedChunk(lua_State* L) {
   if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
   return ScriptFailure::none;
 }
@@ -103,7 +109,9 @@ static std::string luaErrorMessage(lua_State* L) {
 }
 
 static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeMain)(), const std::string* text) {
-  ScriptFailure failure = text ? runScriptChunkText(L, fileName, *text) : runScriptChunk(L, fileName);
+  ScriptFailure failure = text        ? runScriptChunkText(L, fileName, *text)
+                          : fileName ? runScriptChunk(L, fileName)
+                                     : runLoadedChunk(L);
   while (failure == ScriptFailure::none) {
     if (beforeMain && !beforeMain()) return ScriptFailure::none;
     failure = callScriptMain(L);
@@ -153,7 +161,26 @@ void closeEndedScriptState(lua_State* L) {
   }
 }
 
-// The user sees only the fixed texts, never the interpreter's message. The
+// Whole lines while they fit; a line longer than what is left is cut within,
+// never inside a surrogate pair.
+std::u16string failureBoxText(const char16_t* text, const std::string& detail) {
+  std::u16string box = text;
+  if (detail.empty()) return box;
+  const std::u16string message = utf16OfUtf8(detail);
+  size_t end = 0;
+  for (size_t lines = 0; end < message.size() && lines < failureDetailLines; ++lines) {
+    const size_t lineEnd = message.find(u'\n', end);
+    end = lineEnd == std::u16string::npos ? message.size() : lineEnd + 1;
+  }
+  if (end > 0 && message[end - 1] == u'\n') --end;
+  if (end > failureDetailUnits) {
+    end = failureDetailUnits;
+    if (message[end] >= 0xDC00 && message[end] < 0xE000) --end;  // a low surrogate stays with its high one
+  }
+  return box + u"\n\n" + message.substr(0, end);
+}
+
+// The user sees the fixed text and, below it, the interpreter's message. The
 // keys come back first: the script's finalizers, which run as the state is
 // closed, are the script's and may never end (no hook runs in them). Its
 // memory is returned before the box, which waits for the user; what the
@@ -161,14 +188,15 @@ void closeEndedScriptState(lua_State* L) {
 std::optional<int> runScriptHost(const char* fileName) {
   lua_State* L = newScriptState();
   ScriptFailure failure = ScriptFailure::other;
+  std::string detail;
   try {
-    failure = runScript(L, fileName);
+    failure = runScript(L, fileName, nullptr, &detail);
   } catch (const ScriptExit& exit) {
     return exit.code;  // the state stays: the process ends
   }
   releaseKeysOfEndedScript();
   closeEndedScriptState(L);
   releaseKeysOfEndedScript();
-  platformShowFailure(scriptFailureText(failure));
+  platformShowFailure(failureBoxText(scriptFailureText(failure), detail).c_str());
   return std::nullopt;
 }

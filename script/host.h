@@ -49,12 +49,15 @@ ScriptFailure runScriptChunk(lua_State* L, const char* fileName);
 // skipped first line when it begins with '#'.
 ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text);
 ScriptFailure callScriptMain(lua_State* L);
+// Runs the chunk that a caller has loaded, at the top of the stack.
+ScriptFailure runLoadedChunk(lua_State* L);
 
 // Runs the chunk, then calls the global main back to back, each call after
 // beforeMain (when given) has agreed, until a step fails or beforeMain says
 // no. Returns how the run ended; detail, when given, receives the
 // interpreter's error message or the exception's text. text, when given, is
-// the file's, already read.
+// the file's, already read; with neither text nor fileName, the chunk is
+// already loaded at the top of the stack.
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
                         std::string* detail = nullptr, const std::string* text = nullptr);
 
@@ -67,11 +70,16 @@ void forgetScriptRun();
 // program's own injections, before anything else can happen.
 void releaseKeysOfEndedScript();
 
+// The box of a failure: its fixed text, then, after a blank line, what went
+// wrong as the interpreter says it, cut at failureDetailLines lines or
+// failureDetailUnits units; the text alone when there is no message.
+std::u16string failureBoxText(const char16_t* text, const std::string& detail);
+
 // Closes a state whose script has ended, with its finalizers.
 void closeEndedScriptState(lua_State* L);
 
-// The program's script thread: the run; after a failure, the state closed,
-// the releases and the failure's box, and nothing is returned. When the
+// One run of a script: after a failure, the state closed, the releases and
+// the failure's box with the message, and nothing is returned. When the
 // script ends the program instead (os.exit, a panic), its exit code: the
 // program then ends as its Exit ends it, the releases included.
 std::optional<int> runScriptHost(const char* fileName);

@@ -1,10 +1,14 @@
-// The script thread: started once at start-up, never waited for or stopped.
+// The script thread: started once at start-up, never waited for. It runs
+// main.lua, and again each time a save brings a new one that compiles.
 
 #include "script/script_thread.h"
 
 #include <optional>
+#include <string>
 
 #include "script/host.h"
+#include "script/reload.h"
+#include "script/stop.h"
 
 static DWORD scriptThreadId = 0;
 static const ScriptThreadEnds* threadEnds = nullptr;
@@ -25,13 +29,41 @@ static LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
   for (;;) Sleep(INFINITE);
 }
 
+// The keys come back first: the script's finalizers, which run as the state
+// is closed, are the script's and may never end (no hook runs in them). What
+// they sent is released too. A failure's box waits for the user on a thread
+// of its own, while the next save may bring the script back.
+static std::optional<int> runReloadingHost(const char* fileName) {
+  lua_State* L = newProgramState();
+  const char* file = fileName;  // then nullptr: the chunk is already loaded
+  for (;;) {
+    ScriptFailure failure = ScriptFailure::other;
+    std::string detail;
+    bool stopped = false;
+    try {
+      failure = runScript(L, file, nullptr, &detail);
+    } catch (const ScriptExit& exit) {
+      return exit.code;  // the state stays: the process ends
+    } catch (const ScriptStopped&) {
+      stopped = true;
+    }
+    releaseKeysOfEndedScript();
+    closeEndedScriptState(L);
+    releaseKeysOfEndedScript();
+    if (!stopped) showBoxAside(AsideBox::failure, failureBoxText(scriptFailureText(failure), detail).c_str());
+    L = waitForReloadedState();
+    file = nullptr;
+  }
+}
+
 DWORD WINAPI scriptThread(LPVOID parameter) {
   threadEnds = static_cast<const ScriptThreadEnds*>(parameter);
   scriptThreadId = GetCurrentThreadId();
   ULONG guarantee = crashStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   earlierFilter = SetUnhandledExceptionFilter(onUnhandledException);
-  const std::optional<int> exitCode = runScriptHost("main.lua");  // returns after the failure box
+  startScriptWatch("main.lua");  // without it, main.lua runs as it is until the program ends
+  const std::optional<int> exitCode = runReloadingHost("main.lua");
   if (exitCode) threadEnds->exitProgram(*exitCode);
   return 0;
 }
