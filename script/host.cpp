@@ -161,6 +161,21 @@ void closeEndedScriptState(lua_State* L) {
   }
 }
 
+// The interpreter's message, as the script's author reads it: the failed call
+// of a main that is no function names main; a failure of memory says so.
+std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::string& detail) {
+  if (failure == ScriptFailure::main && detail.rfind("attempt to call a ", 0) == 0 && detail.size() > 24 &&
+      detail.compare(detail.size() - 6, 6, " value") == 0) {
+    lua_pushstring(L, "main");
+    lua_rawget(L, LUA_GLOBALSINDEX);  // no metamethod runs here
+    const std::string type = luaL_typename(L, -1);
+    lua_pop(L, 1);
+    return "main is not a function: the global main is " + (type == "nil" ? type : "a " + type);
+  }
+  if (detail == "std::bad_alloc") return "not enough memory";
+  return detail;
+}
+
 // Whole lines while they fit; a line longer than what is left is cut within,
 // never inside a surrogate pair.
 std::u16string failureBoxText(const char16_t* text, const std::string& detail) {
@@ -194,6 +209,7 @@ std::optional<int> runScriptHost(const char* fileName) {
   } catch (const ScriptExit& exit) {
     return exit.code;  // the state stays: the process ends
   }
+  detail = L ? authorsMessage(L, failure, detail) : "not enough memory";
   releaseKeysOfEndedScript();
   closeEndedScriptState(L);
   releaseKeysOfEndedScript();

@@ -70,6 +70,10 @@ void forgetScriptRun();
 // program's own injections, before anything else can happen.
 void releaseKeysOfEndedScript();
 
+// The interpreter's message, as the script's author reads it, for the box
+// and the simulator's --lua-errors alike; L is the failed script's state.
+std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::string& detail);
+
 // The box of a failure: its fixed text, then, after a blank line, what went
 // wrong as the interpreter says it, cut at failureDetailLines lines or
 // failureDetailUnits units; the text alone when there is no message.

@@ -47,6 +47,7 @@ static std::optional<int> runReloadingHost(const char* fileName) {
     } catch (const ScriptStopped&) {
       stopped = true;
     }
+    if (!stopped) detail = L ? authorsMessage(L, failure, detail) : "not enough memory";
     releaseKeysOfEndedScript();
     closeEndedScriptState(L);
     releaseKeysOfEndedScript();

@@ -75,7 +75,7 @@ const char16_t utf16Message[] = u"main.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u305
                                 u"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E";
 
 const ScriptCase scriptCases[] = {
-    {"empty file", "", &main, {}, u"attempt to call a nil value"},
+    {"empty file", "", &main, {}, u"main is not a function: the global main is nil"},
     {"byte-order mark", "\xEF\xBB\xBF\n\nerror('after the mark')", &load, {}, u"main.lua:3: after the mark"},
     {"byte-order mark and a first line of '#'", "\xEF\xBB\xBF#!lua\nerror('x')", &load, {}, u"main.lua:2: x"},
     {"saved in UTF-16 with its mark", std::string_view("\xFF\xFE-\0-\0", 6), &load, {}, utf16Message},
@@ -84,8 +84,8 @@ const ScriptCase scriptCases[] = {
     {"syntax error", "\nfunction main(", &load, {}, u"main.lua:2: <name> or '...' expected near '<eof>'"},
     {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}, u"main.lua:1: no"},
     {"chunk raises a table", "error({})", &load, {}, u"(error object is a table value)"},
-    {"no main", "tolv_sleep(1)", &main, {1}, u"attempt to call a nil value"},
-    {"main is a number", "main = 42", &main, {}, u"attempt to call a number value"},
+    {"no main", "tolv_sleep(1)", &main, {1}, u"main is not a function: the global main is nil"},
+    {"main is a number", "main = 42", &main, {}, u"main is not a function: the global main is a number"},
     {"main raises a table", "function main() error({}) end", &main, {}, u"(error object is a table value)"},
     {"main raises on its fourth call",
      "local n = 0 function main() n = n + 1 if n == 4 then error('x') end tolv_sleep(n) end",

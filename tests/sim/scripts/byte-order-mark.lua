@@ -1,1 +1,1 @@
-﻿function main() tolv_sleep(1) end
+﻿print("chunk " .. tolv_getTime()) function main() tolv_sleep(1000) end
