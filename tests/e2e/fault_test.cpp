@@ -29,6 +29,14 @@ end
 
 class Fault : public Tolvane {};
 
+// A message of the same prefix over and over, as the box cuts it: at 1,000
+// characters.
+std::wstring cutMessage(const std::wstring& prefix) {
+  std::wstring message;
+  while (message.size() < 1000) message += prefix;
+  return message.substr(0, 1000);
+}
+
 // After the failure the ring fills and wraps with keys nobody reads: 20 of
 // another program's keystrokes, withheld, none of them let through later.
 TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
@@ -36,9 +44,11 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     const char* label;
     const char* failure;
     const std::wstring& text;
+    const wchar_t* detail;
   } cases[] = {
-      {"B: main raises an error", "error('fault')", mainFailureBox},
-      {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", otherFailureBox},
+      {"B: main raises an error", "error('fault')", mainFailureBox, L"main.lua:6: fault"},
+      {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", otherFailureBox,
+       L"tolv_inputArray_at: index 1 is outside the input array (size 1)"},
   };
   const std::vector<std::string> onlyB = {"down 42", "up 42"};
   for (const auto& c : cases) {
@@ -47,7 +57,7 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     ASSERT_TRUE(startRunning(failingScript(c.failure).c_str()));
     EXPECT_EQ(typeIntoTarget("a"), remapped) << "working";
     sendStroke(VK_F24);
-    EXPECT_EQ(boxShown(), c.text);
+    EXPECT_EQ(boxShown(), c.text + L"\n\n" + c.detail);
     EXPECT_TRUE(barrier()) << "icon lost after the failure";
     EXPECT_EQ(keysAcrossThePause(20), onlyB) << "active after the failure";
     EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
@@ -66,24 +76,29 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
 // What would overflow the script thread's stack or crash the interpreter is
 // a Lua error: the box of a failed main, on the script thread's own stack,
 // which holds the interpreter's 200 nested C calls with the longest pattern
-// the guard allows at the end of them.
+// the guard allows at the end of them. The box says which; a message longer
+// than the box takes is cut at its limit.
 TEST_F(Fault, WhatWouldCrashTheScriptThreadEndsInTheBox) {
   const struct {
     const char* label;
     const char* main;
+    std::wstring detail;
   } cases[] = {
-      {"a pattern of 30000 items", "(('a'):rep(30000)):find(('a?'):rep(30000))"},
-      {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)"},
-      {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()"},
-      {"coroutines resuming coroutines", "local function f() return coroutine.wrap(f)() end f()"},
+      {"a pattern of 30000 items", "(('a'):rep(30000)):find(('a?'):rep(30000))",
+       L"main.lua:1: pattern too complex: more than 2000 items"},
+      {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)", L"main.lua:1: too many results to unpack"},
+      {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()", L"C stack overflow"},
+      {"coroutines resuming coroutines, each adding to the message",
+       "local function f() return coroutine.wrap(f)() end f()", cutMessage(L"main.lua:1: ")},
       {"the longest pattern under the deepest C calls",
        "local function f(n) if n == 0 then assert((('a'):rep(2000)):find(('a?'):rep(2000))) error('deep') end "
-       "local ok, message = pcall(f, n - 1) if not ok then error(message, 0) end end f(190)"},
+       "local ok, message = pcall(f, n - 1) if not ok then error(message, 0) end end f(190)",
+       L"main.lua:1: deep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_TRUE(startRunning((std::string("function main() ") + c.main + " end").c_str()));
-    EXPECT_EQ(boxShown(), mainFailureBox);
+    EXPECT_EQ(boxShown(), mainFailureBox + L"\n\n" + c.detail);
     endProgram(program);
   }
 }

@@ -135,6 +135,17 @@ TEST_F(Reload, AReloadAfterAFailureRunsAgain) {
   EXPECT_EQ(remapped, typed('A'));
 }
 
+// Saved in UTF-16, as older Notepad's "Unicode": the box says to save it
+// as UTF-8; saved again so, with a byte-order mark, it runs.
+TEST_F(Reload, AFileInUtf16IsToBeSavedAsUtf8) {
+  const std::string utf16("\xFF\xFE-\0-\0\n\0", 8);
+  program = startProgram(makeFolder(utf16));
+  EXPECT_EQ(loadFailureBox + L"\n\nmain.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u3055\u308C\u3066\u3044\u307E\u3059\uFF0E"
+                             L"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E",
+            boxShown());
+  ASSERT_TRUE(saveAndWait("\xEF\xBB\xBF" + remapScript("2", 'A', 'B'), "2"));
+}
+
 TEST_F(Reload, AStuckMainIsStopped) {
   for (const auto& c : stuckScripts) {
     SCOPED_TRACE(c.label);
