@@ -16,6 +16,7 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "capture/key_routes.h"
 #include "capture/keyevent.h"
 #include "capture/keyqueue.h"
 #include "script/host.h"
@@ -31,10 +32,13 @@ void resetKeyQueue() {
 }
 
 // hook_event_ns: what the hook procedure does for a withheld event, the
-// clock read aside. The inputs pass through DoNotOptimize so that nothing is
-// folded at compile time; presses and releases alternate.
+// clock read aside: the record built and routed into the ring. The inputs
+// pass through DoNotOptimize so that nothing is folded at compile time;
+// presses and releases alternate, and the reader keeps up.
 void hookEvent(benchmark::State& state) {
   resetKeyQueue();
+  forgetKeyRoutes();
+  openKeyGate();
   uint64_t wParam = 0x100;  // WM_KEYDOWN, then WM_KEYUP
   uint32_t vkCode = 0x41, scanCode = 0x1E, flags = 0, time = 0;
   for (auto _ : state) {
@@ -42,7 +46,8 @@ void hookEvent(benchmark::State& state) {
     benchmark::DoNotOptimize(vkCode);
     benchmark::DoNotOptimize(scanCode);
     benchmark::DoNotOptimize(flags);
-    pushKeyEvent(keyEventFromHook(wParam, vkCode, scanCode, flags, time));
+    benchmark::DoNotOptimize(routeKeyEvent(keyEventFromHook(wParam, vkCode, scanCode, flags, time)));
+    ringReadCount.store(ringWriteCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
     wParam ^= 1;
     ++time;
   }

@@ -18,7 +18,8 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 // The system removes, without notice, a hook that once took too long to
 // answer. watchKeyboardInput, once on the main thread, counts the keyboard's
 // raw input; checkKeyboardHook, every few seconds, installs the hook anew
-// when keys came and none reached it.
+// when keys came and none reached it, and a probe sent for it did not either
+// (capture/hook_health.h).
 void watchKeyboardInput(HINSTANCE module);
 void checkKeyboardHook();
 

@@ -1,5 +1,7 @@
 #include "capture/hook.h"
 
+#include "capture/hook_health.h"
+#include "capture/key_routes.h"
 #include "capture/keyevent.h"
 #include "capture/own_injection.h"
 
@@ -12,54 +14,32 @@ static HINSTANCE hookModule = NULL;  // the module that holds keyboardHookProc
 // input with no hook call to match it shows keys that bypassed the hook.
 static uint64_t hookKeyCount = 0;
 static uint64_t rawKeyCount = 0;
-static DWORD rawLastTime = 0;  // GetTickCount's clock
-static uint64_t hookAtLastCheck = 0;
-static uint64_t rawAtLastCheck = 0;
-
-// The keys the hook withheld as pressed and has not yet seen released, by
-// virtual key, each with the scan code it came with. Main thread only.
-static bool withheldDown[256];
-static uint32_t withheldScan[256];
-
-// Raw input newer than this may still be waiting for its turn at the hook.
-constexpr DWORD hookAnswerSlack = 1000;
+static HookWatch hookWatch;
+static bool probeSeen = false;  // since the last probe was sent
 
 // The system waits for this on every key event of the desktop: it only builds
-// the record and pushes it, with no allocation, lock or wait.
+// the record and routes it, with no allocation, lock or wait. The probe
+// passes and is never the script's.
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
   ++hookKeyCount;  // for every event, passed ones included
+  if (isHookProbe(key->vkCode, key->flags, key->dwExtraInfo)) {
+    probeSeen = true;
+    return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
+  }
   const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
   // Wine reports a KEYEVENTF_UNICODE release without LLKHF_UP: the message tells.
   const bool up = event.keyUp || (key->flags & LLKHF_UP);
   if (isOwnInjectionNow(key->flags, key->dwExtraInfo, up))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
-  withheldDown[key->vkCode & 0xFF] = !event.keyUp;
-  withheldScan[key->vkCode & 0xFF] = static_cast<uint32_t>(event.scanCode);
-  pushKeyEvent(event);
+  if (keyRoutePasses(routeKeyEvent(event))) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   return 1;  // withheld from later hooks and every application
 }
 
 // The counts start afresh with every installation: what came while the hook
 // was away is no evidence against the new one.
-static void startHookCounts() {
-  hookAtLastCheck = hookKeyCount;
-  rawAtLastCheck = rawKeyCount;
-}
-
-// Capture resumes after a gap in which releases may have been missed: the
-// script is told of the release of every key it last saw pressed, so that
-// what it believes matches the keyboard. A key that is really still held
-// comes back with the keyboard's repeat.
-static void releaseWithheldKeys() {
-  const uint32_t now = timeGetTime();
-  for (uint32_t vk = 0; vk < 256; ++vk) {
-    if (!withheldDown[vk]) continue;
-    withheldDown[vk] = false;
-    pushKeyEvent(KeyEvent{vk, withheldScan[vk], 1, now});
-  }
-}
+static void startHookCounts() { restartHookWatch(hookWatch, rawKeyCount, hookKeyCount); }
 
 // A failed installation leaves keyboardHook empty and conversion shown as
 // active; pausing and resuming tries again.
@@ -67,7 +47,7 @@ void installKeyboardHook(HINSTANCE module) {
   hookModule = module;
   if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
   startHookCounts();
-  releaseWithheldKeys();
+  releaseQueuedKeys();
   conversionActive = true;
 }
 
@@ -79,21 +59,32 @@ void removeKeyboardHook() {
 
 // The new hook goes in before the old one comes out, so that no key slips by
 // uncaptured meanwhile. It goes ahead of every hook installed after the old
-// one, which then no longer sees keys first: only evidence justifies that.
+// one, which then no longer sees keys first: only the unanswered probe
+// justifies that.
 static void reinstallKeyboardHook() {
   HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
-  if (!fresh) return;  // the old handle stays; the next check tries again
+  if (!fresh) return;  // the old handle stays; the next checks try again
   UnhookWindowsHookEx(keyboardHook);
   keyboardHook = fresh;
-  releaseWithheldKeys();
+  startHookCounts();
+  releaseQueuedKeys();
+}
+
+// The main thread may send while its own hook is installed: it waits for no
+// other thread, and the system runs the hook on this thread meanwhile.
+static void sendHookProbe() {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = hookProbeKey;
+  input.ki.dwFlags = KEYEVENTF_KEYUP;
+  input.ki.dwExtraInfo = hookProbeMarker;
+  probeSeen = false;
+  SendInput(1, &input, sizeof input);
 }
 
 // WM_INPUT goes on to DefWindowProcW, which frees what the system kept for it.
 static LRESULT CALLBACK keyboardWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INPUT) {
-    ++rawKeyCount;
-    rawLastTime = static_cast<DWORD>(GetMessageTime());
-  }
+  if (message == WM_INPUT) ++rawKeyCount;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -113,17 +104,16 @@ void watchKeyboardInput(HINSTANCE module) {
   RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
 }
 
-// Keys reached the system and none reached the hook since the last check:
-// the hook is gone. Keys that the hook did see show it alive, even when it
-// saw fewer than the raw input (a later hook may withhold some from us).
 void checkKeyboardHook() {
   if (!keyboardHook) return;  // paused: nothing to watch
-  if (rawKeyCount == rawAtLastCheck) {
-    hookAtLastCheck = hookKeyCount;
-    return;
+  switch (judgeKeyboardHook(hookWatch, rawKeyCount, hookKeyCount, probeSeen)) {
+    case HookVerdict::sendProbe:
+      sendHookProbe();
+      break;
+    case HookVerdict::reinstall:
+      reinstallKeyboardHook();
+      break;
+    case HookVerdict::alive:
+      break;
   }
-  if (GetTickCount() - rawLastTime < hookAnswerSlack) return;  // judged next time
-  const bool bypassed = hookKeyCount == hookAtLastCheck;
-  startHookCounts();
-  if (bypassed) reinstallKeyboardHook();
 }

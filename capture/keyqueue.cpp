@@ -35,6 +35,7 @@ void pushKeyEvent(KeyEvent event) {
   slot.scanCode.store(static_cast<uint32_t>(event.scanCode), std::memory_order_relaxed);
   slot.keyUp.store(static_cast<uint32_t>(event.keyUp), std::memory_order_relaxed);
   slot.time.store(static_cast<uint32_t>(event.time), std::memory_order_relaxed);
+  slot.character.store(static_cast<uint32_t>(event.character), std::memory_order_relaxed);
   ringWriteCount.store(n + 1, std::memory_order_seq_cst);  // publishes the slot
   if (inputWaiterWaiting.load(std::memory_order_seq_cst)) platformWakeInputWaiter();
 }
@@ -66,7 +67,8 @@ void drainKeyEventRing() {
     const KeyEvent event{slot.vkCode.load(std::memory_order_relaxed),
                          slot.scanCode.load(std::memory_order_relaxed),
                          static_cast<int32_t>(slot.keyUp.load(std::memory_order_relaxed)),
-                         slot.time.load(std::memory_order_relaxed)};
+                         slot.time.load(std::memory_order_relaxed),
+                         static_cast<int32_t>(slot.character.load(std::memory_order_relaxed))};
     std::atomic_thread_fence(std::memory_order_acquire);  // fields before begun
     const uint32_t begun = ringWriteBegun.load(std::memory_order_relaxed);
     ringReadCount.store(read + 1, std::memory_order_relaxed);

@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+constexpr int32_t noCharacter = -1;
+
 struct KeyEvent {
   int64_t vkCode;
-  int64_t scanCode;  // 0xE000 or-ed in for an extended key
+  int64_t scanCode;  // 0xE000 or-ed in for an extended key; 0 for a character
   int32_t keyUp;     // 1 for a release, 0 for a press
   int64_t time;      // multimedia timer, ms
+  // The UTF-16 unit of a character that another program sent as such
+  // (VK_PACKET), else noCharacter.
+  int32_t character = noCharacter;
 };
 
 // A ring slot: relaxed atomics, so that a copy racing with a rewrite (only
@@ -23,6 +28,7 @@ struct KeyEventSlot {
   std::atomic<uint32_t> scanCode;
   std::atomic<uint32_t> keyUp;
   std::atomic<uint32_t> time;
+  std::atomic<uint32_t> character;
 };
 
 constexpr uint32_t keyEventRingSize = 16;

@@ -41,6 +41,17 @@ function layer:isOn() end
 
 ---@class tolvane.without
 
+---The roles and rules of a dual-role key (tv.dual); times in milliseconds.
+---@class tolvane.dualRoles
+---@field tap? tolvane.action what a tap does (default: nothing)
+---@field hold? tolvane.action what a hold does (default: nothing)
+---@field timeout? number undecided that long, it is a hold; none by default
+---@field decide? "press"|"release"|"timeout" what makes it a hold: another key's press, another key's press and release inside, or only the timeout
+---@field quickTap? number|false pressed again this soon after its tap's release: its tap key, held
+---@field priorIdle? number|false pressed this soon after the last press: a tap at once (a typing streak)
+---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
+---@field holdKeys? tolvane.key[] only these keys make it a hold; any other key pressed inside makes it a tap
+
 ---@class tolvane.timer
 ---@field due integer the clock's reading when it fires
 local timer = {}
@@ -52,6 +63,7 @@ function timer.cancel() end
 ---@field held table<integer, table> the held-key table: for each held key, what its press was sent as
 ---@field MASK integer the mask key's virtual key, 0xE8
 ---@field appsNamed {[1]: string, [2]: string|nil}[] the programs and classes given to tv.app, each once: tolvane-sim --check brings them to the front
+---@field hands {jp: table<integer, "left"|"right">, us: table<integer, "left"|"right">} the hand of each key by scan code, for each layout: a script may change entries or replace a table
 local tv = {}
 
 ---Chooses the layout of the key names, "jp" (Japanese 106/109, the default)
@@ -167,13 +179,28 @@ function tv.app(program, class) end
 ---@return string|nil class
 function tv.foregroundApp() end
 
----A dual-role key: tapped (released before timeout ms, no other key pressed
----meanwhile) it does tap at the release; held past timeout, or while another
----key is pressed, it does hold until its release, and that other key comes
----with hold even when this key is released first. Without a timeout a lone
----press is a tap however long. Its repeats change nothing.
+---A dual-role key: tap when it is tapped, hold while it is held. Until it is
+---decided, the events after it wait; then its own output goes first (the tap
+---key's press and release, or the hold's press) and they follow, in their
+---order and with their own times, through every rule. Released undecided it
+---is a tap. The rules, asked in this order:
+--- - quickTap: pressed again within quickTap ms of its last tap's release, no
+---   key between: its tap key, held (it repeats);
+--- - priorIdle: pressed within priorIdle ms of the last press of any key but
+---   Shift, Ctrl, Alt and Win: a tap at once, down at the press, up at the release;
+--- - hands: a key of the same hand (tv.hands) pressed before the timeout: a tap;
+--- - holdKeys: a key not in the list pressed inside: a tap;
+--- - decide: "press", another key's press is a hold; "release", another key
+---   pressed and released inside is a hold, this key released first a tap;
+---   "timeout", only the timeout holds;
+--- - timeout: undecided that long, a hold (never without it).
+---A repeat of a key pressed inside is a hold; its own repeats change nothing.
+---Defaults: letters and ; decide "release", priorIdle 400, quickTap 150,
+---hands true; Space, 無変換, 変換 and かな the same without hands; every
+---other key decide "press" and no other rule. An option given replaces only
+---its own default; false or 0 turns quickTap or priorIdle off.
 ---@param key tolvane.key
----@param roles {tap?: tolvane.action, hold?: tolvane.action, timeout?: number}
+---@param roles tolvane.dualRoles
 function tv.dual(key, roles) end
 
 ---Calls fn after the key's release when it was tapped alone: no other key held
@@ -206,7 +233,8 @@ function tv.now() end
 ---@param scanCode integer
 ---@param keyUp boolean
 ---@param time integer
-function tv.handle(vkCode, scanCode, keyUp, time) end
+---@param character integer? a character's UTF-16 unit; it goes on as that character
+function tv.handle(vkCode, scanCode, keyUp, time, character) end
 
 ---One call of main: waits for a key or the next deadline, then handles every
 ---waiting event and every timer due.

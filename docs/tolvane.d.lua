@@ -49,6 +49,7 @@ function tolv_inputArray_size() end
 ---@return integer scanCode the scan code, with 0xE000 or-ed in for an extended key (0xE01D is the right Ctrl key)
 ---@return boolean keyUp true for a release, false for a press
 ---@return integer time when the key event was captured, on the clock of tolv_getTime
+---@return integer? character a character that another program typed (VK_PACKET): its UTF-16 unit, with scan code 0; nil for a key
 function tolv_inputArray_at(index) end
 
 ---Removes the event at a zero-based index; those behind it move one place

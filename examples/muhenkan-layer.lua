@@ -1,15 +1,24 @@
 -- 無変換 layer: while 無変換 is held, H J K L are the arrow keys ← ↓ ↑ →,
--- with their key repeat. 無変換 tapped alone (released with no other key
--- pressed meanwhile, however long it was held) closes the IME; 変換 tapped
--- alone opens it. Neither key is sent on itself; every other key goes on
--- unchanged.
+-- with their key repeat. 無変換 tapped closes the IME; 変換 tapped opens it.
+-- Neither key is sent on itself; every other key goes on unchanged.
+--
+-- Their rules, the defaults of a thumb key, without a timeout:
+-- - Held, with a key pressed and released inside, or repeating, the layer is
+--   on for it: 無変換, then J, is ↓, at J's release or its first repeat.
+-- - Released before the other key (a roll while typing), it is a tap, and
+--   the other key follows as it is.
+-- - Pressed within 400 ms of the last key's press, in a run of typing, it is
+--   a tap at once, and holds nothing back.
+-- - Held alone, however long, it is a tap at its release.
+-- While it is undecided, the keys after it wait, then come in their order.
 --
 -- The arrows are sent by scan code (0xE04B, ...), so that applications see
 -- the arrow keys and not the numeric keypad's. A key's release follows what
 -- its press was sent as, even when 無変換 is released first.
 --
 -- To adapt: add lines to the layer ("u" = "home", "o" = "end", "n" =
--- "backspace"), or hold another key for it.
+-- "backspace"), or hold another key for it; decide = "press" turns the
+-- layer on at the next key's press, as soon as it comes.
 
 local tv = require("tolvane")
 

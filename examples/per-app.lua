@@ -4,6 +4,9 @@
 -- other programs, go on unchanged; a key's release is sent as its press
 -- was, even when another program has come to the front meanwhile.
 --
+-- Characters that another program types go on as characters, and keys it
+-- sends by virtual key alone (scan code 0) by their virtual key.
+--
 -- To adapt: key `rules` by the program's file name in lower case; `remap`
 -- maps scan codes to scan codes, `press` gives a key's press an action.
 
@@ -25,16 +28,23 @@ local function pressed(rule, scanCode)
   return rule.remap and rule.remap[scanCode] or scanCode
 end
 
+-- A key as its rule has it; a character, or a key with no scan code, as it came.
+local function pass(rule, vkCode, scanCode, keyUp, character)
+  if character then return tolv_sendUnicodeCharacter(character, keyUp) end
+  if scanCode == 0 then return tolv_sendVkCode(vkCode, keyUp) end
+  if held[scanCode] == nil and not keyUp then held[scanCode] = pressed(rule, scanCode) end
+  local sent = held[scanCode]  -- nil: held since before the start
+  if sent ~= false then tolv_sendScanCode(sent or scanCode, keyUp) end
+  if keyUp then held[scanCode] = nil end
+end
+
 function main()
   tolv_waitInput()  -- sleeps until a key comes
   local program = tolv_getForegroundApp()
   local rule = rules[program and program:lower()] or {}
   while tolv_inputArray_size() > 0 do
-    local _, scanCode, keyUp = tolv_inputArray_at(0)
+    local vkCode, scanCode, keyUp, _, character = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
-    if held[scanCode] == nil and not keyUp then held[scanCode] = pressed(rule, scanCode) end
-    local sent = held[scanCode]  -- nil: held since before the start
-    if sent ~= false then tolv_sendScanCode(sent or scanCode, keyUp) end
-    if keyUp then held[scanCode] = nil end
+    pass(rule, vkCode, scanCode, keyUp, character)
   end
 end

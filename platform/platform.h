@@ -38,6 +38,10 @@ bool platformNumLockOn();                                 // NumLock's toggle st
 constexpr uint32_t platformWaitForever = 0xFFFFFFFF;  // INFINITE
 void platformWaitForInput(uint32_t milliseconds);
 void platformWakeInputWaiter();
+// The script has asked for input for the first time since it started: keys
+// no longer pass it by (capture/key_routes.h). The simulator hands the queue
+// the keys due at this moment.
+void platformKeyGateOpened();
 
 // The names of a window's program and class, in UTF-8, not NUL-terminated. A
 // file name has at most 255 UTF-16 code units and a class name 256, each at

@@ -51,6 +51,8 @@ void platformWaitForInput(uint32_t milliseconds) { WaitForSingleObject(inputEven
 
 void platformWakeInputWaiter() { SetEvent(inputEvent); }
 
+void platformKeyGateOpened() {}  // the hook reads the gate itself
+
 // The foreground window's thread answers for its IME window. A hung one
 // would hold the script thread, and with it every key of the desktop, for as
 // long as it hangs: past the limit, or at once when the system already

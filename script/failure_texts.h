@@ -9,6 +9,8 @@
 inline constexpr char16_t loadFailureText[] = u"main.lua 実行時にエラーが発生しました．";
 inline constexpr char16_t mainFailureText[] = u"main.lua > main() 実行時にエラーが発生しました．";
 inline constexpr char16_t otherFailureText[] = u"main.lua が正常に実行できません．";
+// Followed by the folders looked in, one a line.
+inline constexpr char16_t missingScriptText[] = u"main.lua が見つかりません．探したフォルダ：";
 
 // A saved main.lua that does not compile: the running script goes on.
 inline constexpr char16_t reloadFailureText[] = u"保存された main.lua を読み込めません．前のスクリプトが動き続けます．";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/foreground.h"
+#include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
 #include "script/stop.h"
@@ -24,8 +25,18 @@ int tolv_sleep(lua_State* L) {
   return 0;
 }
 
-int tolv_inputArray_size(lua_State* L) {
+// The script's first ask for input opens the gate: until then keys pass to
+// the system, as there is nobody to take them.
+void takeInput() {
+  if (!keyGateOpen()) {
+    openKeyGate();
+    platformKeyGateOpened();
+  }
   drainKeyEventRing();
+}
+
+int tolv_inputArray_size(lua_State* L) {
+  takeInput();
   pushScriptNumber(L, static_cast<int64_t>(inputArray.size()));
   return 1;
 }
@@ -37,8 +48,10 @@ int tolv_inputArray_size(lua_State* L) {
                           " is outside the input array (size " + std::to_string(inputArray.size()) + ")");
 }
 
+// A character that another program sent as such has scan code 0 and its
+// UTF-16 unit as a fifth value; a key has nil there.
 int tolv_inputArray_at(lua_State* L) {
-  drainKeyEventRing();
+  takeInput();
   const int64_t given = scriptInteger(L, 1);
   const uint64_t index = static_cast<uint64_t>(given);  // negative: huge
   if (index >= inputArray.size()) throwOutsideArray("tolv_inputArray_at", given);
@@ -48,11 +61,15 @@ int tolv_inputArray_at(lua_State* L) {
   pushScriptNumber(L, event.scanCode);
   pushScriptBoolean(L, event.keyUp);
   pushScriptNumber(L, event.time);
-  return 4;
+  if (event.character == noCharacter)
+    lua_pushnil(L);
+  else
+    pushScriptNumber(L, event.character);
+  return 5;
 }
 
 int tolv_inputArray_erase(lua_State* L) {
-  drainKeyEventRing();
+  takeInput();
   const int64_t given = scriptInteger(L, 1);
   const uint64_t index = static_cast<uint64_t>(given);
   if (index >= inputArray.size()) throwOutsideArray("tolv_inputArray_erase", given);
@@ -69,6 +86,7 @@ int tolv_waitInput(lua_State* L) {
     const int64_t milliseconds = scriptInteger(L, 1);
     limit = milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0;  // low 32 bits
   }
+  if (!keyGateOpen()) takeInput();
   const bool arrived = waitForInputEvent(limit);
   stopIfRequested();  // a stop ends the wait
   pushScriptBoolean(L, arrived);

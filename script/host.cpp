@@ -1,5 +1,6 @@
 #include "script/host.h"
 
+#include <cstdio>
 #include <exception>
 
 extern "C" {
@@ -7,9 +8,12 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 #include "capture/own_injection.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "script/files.h"
 #include "script/functions.h"
 #include "script/guards.h"
 #include "script/main_file.h"
@@ -58,6 +62,7 @@ lua_State* newScriptState() {
   lua_atpanic(L, panicExit);
   try {  // outside any protected call: no memory for these reaches the panic
     luaL_openlibs(L);
+    installScriptFiles(L);
     replaceExit(L);
     guardPatternFunctions(L);
     registerScriptFunctions(L);
@@ -78,17 +83,17 @@ ScriptFailure runLoadedChunk(lua_State* L) {
   return ScriptFailure::none;
 }
 
-// As luaL_loadfile reads a file: a first line that begins with '#' is
-// skipped, its line ending kept so that the lines keep their numbers.
+// As every loader of the script reads a file (script/files.h).
 ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text) {
   const std::string chunkName = std::string("@") + fileName;
-  size_t skipped = 0;
-  if (!text.empty() && text[0] == '#') {
-    skipped = text.find('\n');
-    if (skipped == std::string::npos) skipped = text.size();
-  }
-  if (luaL_loadbuffer(L, text.data() + skipped, text.size() - skipped, chunkName.c_str()) != 0)
-    return ScriptFailure::load;
+  if (loadScriptText(L, text.data(), text.size(), chunkName.c_str()) != 0) return ScriptFailure::load;
+  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
+  return ScriptFailure::none;
+}
+
+ScriptFailure runCompiledChunk(lua_State* L, const char* fileName, const std::string& chunk) {
+  const std::string chunkName = std::string("@") + fileName;
+  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0) return ScriptFailure::load;
   if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
   return ScriptFailure::none;
 }
@@ -108,10 +113,14 @@ static std::string luaErrorMessage(lua_State* L) {
   return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
 }
 
-static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeMain)(), const std::string* text) {
-  ScriptFailure failure = text        ? runScriptChunkText(L, fileName, *text)
-                          : fileName ? runScriptChunk(L, fileName)
-                                     : runLoadedChunk(L);
+static ScriptFailure runChunk(lua_State* L, const char* fileName, const std::string* text, bool compiled) {
+  if (!text) return fileName ? runScriptChunk(L, fileName) : runLoadedChunk(L);
+  return compiled ? runCompiledChunk(L, fileName, *text) : runScriptChunkText(L, fileName, *text);
+}
+
+static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeMain)(), const std::string* text,
+                              bool compiled) {
+  ScriptFailure failure = runChunk(L, fileName, text, compiled);
   while (failure == ScriptFailure::none) {
     if (beforeMain && !beforeMain()) return ScriptFailure::none;
     failure = callScriptMain(L);
@@ -122,10 +131,10 @@ static ScriptFailure runSteps(lua_State* L, const char* fileName, bool (*beforeM
 // The script functions' own failures are C++ exceptions: they pass through
 // the interpreter's protected calls to here.
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)(), std::string* detail,
-                        const std::string* text) {
+                        const std::string* text, bool compiled) {
   if (!L) return ScriptFailure::other;
   try {
-    const ScriptFailure failure = runSteps(L, fileName, beforeMain, text);
+    const ScriptFailure failure = runSteps(L, fileName, beforeMain, text, compiled);
     if (detail && failure != ScriptFailure::none) *detail = luaErrorMessage(L);
     return failure;
   } catch (const ScriptInterrupt&) {
@@ -145,6 +154,8 @@ void forgetScriptRun() {
   ringReadCount.store(0);
   inputArray.clear();
   inputWaiterWaiting.store(false);
+  forgetKeyRoutes();
+  closeKeyGate();
   if (!heldKeyReleases().empty()) releaseHeldKeys(forgetKeyInput);  // reads are cheaper than the exchanges
 }
 
@@ -195,17 +206,60 @@ std::u16string failureBoxText(const char16_t* text, const std::string& detail) {
   return box + u"\n\n" + message.substr(0, end);
 }
 
+static bool readable(const std::string& path) {
+  std::FILE* file = openFileUtf8(path.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// A program started from a Run key or a scheduled task often has another
+// current folder (System32): the script beside the executable is found too.
+ScriptLocation locateScript(const char* fileName) {
+  ScriptLocation location;
+  if (readable(fileName)) {
+    location.found = true;
+    location.path = fileName;
+    return location;
+  }
+  location.folders.push_back(currentFolderUtf8());
+  const std::string programFolder = programFolderUtf8();
+  if (!programFolder.empty() && programFolder != location.folders[0]) {
+    const std::string beside = programFolder + pathSeparator + fileName;
+    if (readable(beside)) {
+      location.found = true;
+      location.path = beside;
+      return location;
+    }
+    location.folders.push_back(programFolder);
+  }
+  return location;
+}
+
+std::u16string missingScriptBox(const std::vector<std::string>& folders) {
+  std::u16string text = missingScriptText;
+  for (const std::string& folder : folders) text += u'\n' + utf16OfUtf8(folder);
+  return text;
+}
+
 // The user sees the fixed text and, below it, the interpreter's message. The
 // keys come back first: the script's finalizers, which run as the state is
 // closed, are the script's and may never end (no hook runs in them). Its
 // memory is returned before the box, which waits for the user; what the
-// finalizers sent is released too.
+// finalizers sent is released too. Meanwhile the keys pass to the system, so
+// that the user can answer the box, fix main.lua and save it.
 std::optional<int> runScriptHost(const char* fileName) {
+  const ScriptLocation location = locateScript(fileName);
+  if (!location.found) {
+    closeKeyGate();
+    platformShowFailure(missingScriptBox(location.folders).c_str());
+    return std::nullopt;
+  }
   lua_State* L = newScriptState();
   ScriptFailure failure = ScriptFailure::other;
   std::string detail;
   try {
-    failure = runScript(L, fileName, nullptr, &detail);
+    failure = runScript(L, location.path.c_str(), nullptr, &detail);
   } catch (const ScriptExit& exit) {
     return exit.code;  // the state stays: the process ends
   }
@@ -213,6 +267,7 @@ std::optional<int> runScriptHost(const char* fileName) {
   releaseKeysOfEndedScript();
   closeEndedScriptState(L);
   releaseKeysOfEndedScript();
+  closeKeyGate();
   platformShowFailure(failureBoxText(scriptFailureText(failure), detail).c_str());
   return std::nullopt;
 }

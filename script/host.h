@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <lua.h>
@@ -46,8 +47,12 @@ lua_State* newScriptState();
 ScriptFailure runScriptChunk(lua_State* L, const char* fileName);
 // The same chunk from the file's text, read once by a caller that runs the
 // script many times (the simulator's checker): the same messages, the same
-// skipped first line when it begins with '#'.
+// skipped first line when it begins with '#', the same byte-order mark skipped
+// and binary chunks refused (script/files.h).
 ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text);
+// A chunk that the simulator's checker compiled from the file's text, read
+// as above: loaded as it is, the one binary chunk ever loaded.
+ScriptFailure runCompiledChunk(lua_State* L, const char* fileName, const std::string& chunk);
 ScriptFailure callScriptMain(lua_State* L);
 // Runs the chunk that a caller has loaded, at the top of the stack.
 ScriptFailure runLoadedChunk(lua_State* L);
@@ -56,10 +61,10 @@ ScriptFailure runLoadedChunk(lua_State* L);
 // beforeMain (when given) has agreed, until a step fails or beforeMain says
 // no. Returns how the run ended; detail, when given, receives the
 // interpreter's error message or the exception's text. text, when given, is
-// the file's, already read; with neither text nor fileName, the chunk is
-// already loaded at the top of the stack.
+// the file's, already read, or compiled from it by the checker; with neither
+// text nor fileName, the chunk is already loaded at the top of the stack.
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
-                        std::string* detail = nullptr, const std::string* text = nullptr);
+                        std::string* detail = nullptr, const std::string* text = nullptr, bool compiled = false);
 
 // Empties the ring and the input array and forgets the held keys, sending
 // nothing: for a caller that runs one script after another in one process
@@ -79,11 +84,25 @@ std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::strin
 // failureDetailUnits units; the text alone when there is no message.
 std::u16string failureBoxText(const char16_t* text, const std::string& detail);
 
+// Where the script is: fileName in the current folder, else in the
+// executable's (UTF-8, the path to load). When it is in neither, found is
+// false and folders names those looked in.
+struct ScriptLocation {
+  bool found = false;
+  std::string path;
+  std::vector<std::string> folders;
+};
+ScriptLocation locateScript(const char* fileName);
+
+// The box's text when the script is in no folder: missingScriptText, then
+// each folder on a line of its own.
+std::u16string missingScriptBox(const std::vector<std::string>& folders);
+
 // Closes a state whose script has ended, with its finalizers.
 void closeEndedScriptState(lua_State* L);
 
-// One run of a script: after a failure, the state closed, the releases and
-// the failure's box with the message, and nothing is returned. When the
+// One run of the script found: after a failure, the state closed, the
+// releases and the failure's box with the message, and nothing is returned. When the
 // script ends the program instead (os.exit, a panic), its exit code: the
 // program then ends as its Exit ends it, the releases included.
 std::optional<int> runScriptHost(const char* fileName);

@@ -1,10 +1,9 @@
 #ifndef TOLVANE_MAIN_FILE_H
 #define TOLVANE_MAIN_FILE_H
 
-// How the host reads main.lua: a UTF-8 byte-order mark is skipped (Notepad
-// on older Windows writes one, and Japanese editors offer it), a first line
-// that begins with '#' is skipped with its line ending kept, and a file saved
-// in UTF-16 is refused with a message that says to save it as UTF-8.
+// How the host reads main.lua: as every loader reads a file
+// (script/files.h), and a file saved in UTF-16 is refused with a message
+// that says to save it as UTF-8.
 
 #include <string>
 

@@ -163,8 +163,9 @@ bool startScriptWatch(const char* fileName) {
   watchedFile = fileName;
   wchar_t path[MAX_PATH * 4];
   wchar_t* name = nullptr;
-  const std::wstring wide(fileName, fileName + std::char_traits<char>::length(fileName));
-  const DWORD length = GetFullPathNameW(wide.c_str(), ARRAYSIZE(path), path, &name);
+  wchar_t wide[MAX_PATH * 4];  // the name is UTF-8
+  if (!MultiByteToWideChar(CP_UTF8, 0, fileName, -1, wide, ARRAYSIZE(wide))) return false;
+  const DWORD length = GetFullPathNameW(wide, ARRAYSIZE(path), path, &name);
   if (length == 0 || length >= ARRAYSIZE(path) || !name) return false;
   watchedFolder.assign(path, name);
   auto* watch = new FolderWatch{};  // lives as long as the process

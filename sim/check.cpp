@@ -31,6 +31,7 @@ RunSettings settingsOf(const CheckPlan& plan) {
   settings.start = plan.start;
   settings.tail = plan.tail;
   settings.tickMicroseconds = plan.tickMicroseconds;
+  settings.textCompiled = plan.compiled;
   settings.checking = true;
   settings.prepareState = prepareCheckState;
   return settings;
@@ -99,7 +100,7 @@ std::string tickArgument(uint64_t microseconds) {
 // The simulator's command that shows the same fault again.
 std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& timeline) {
   std::string command = "tolvane-sim";
-  if (fault == Fault::dropped || fault == Fault::leftDown || fault == Fault::heldKey || fault == Fault::loneAlt ||
+  if (fault == Fault::notQueued || fault == Fault::leftDown || fault == Fault::heldKey || fault == Fault::loneAlt ||
       fault == Fault::loneWin)
     command += " --strict";
   for (const char* name : {"lone-alt", "lone-win", "held-key"})
@@ -242,7 +243,7 @@ bool loadCheckScript(const std::string& fileName, CheckPlan& plan) {
   std::string text;
   if (!readFile(fileName, text)) return false;
   plan.script = fileName;
-  plan.text = compiledScript(fileName, text);
+  plan.text = compiledScript(fileName, text, plan.compiled);
   return true;
 }
 
@@ -259,7 +260,7 @@ Fault faultOf(const RunResult& result, unsigned allowed) {
     case RunEnd::completed:
       break;
   }
-  if (!result.dropped.empty()) return Fault::dropped;
+  if (!result.notQueued.empty()) return Fault::notQueued;
   if (!result.leftDown.empty()) return Fault::leftDown;
   if (!result.heldWhileIdle.empty() && !(allowed & allowHeldKey)) return Fault::heldKey;
   for (const LoneTap& tap : result.loneTaps) {
@@ -302,7 +303,7 @@ int planCheck(const SimOptions& options, CheckPlan& plan) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
     return usageError;
   }
-  const ScriptProbe probe = probeScript(plan.script.c_str(), &plan.text);
+  const ScriptProbe probe = probeScript(plan.script.c_str(), &plan.text, plan.compiled);
   if (probe.failure == ScriptFailure::load) return reportLoadFailure(plan, probe);
   plan.layout = &layoutOfRun(options.layout, probe);
   plan.layoutGiven = !options.layout.empty();

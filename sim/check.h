@@ -20,14 +20,15 @@
 
 constexpr int simCheckFailed = 5;
 
-enum class Fault { none, failure, exit, stuck, spin, dropped, leftDown, heldKey, loneAlt, loneWin, notTaken };
+enum class Fault { none, failure, exit, stuck, spin, notQueued, leftDown, heldKey, loneAlt, loneWin, notTaken };
 
 // The first fault of a run, those allowed (AllowedFault flags) left out.
 Fault faultOf(const RunResult& result, unsigned allowed = 0);
 
 struct CheckPlan {
-  std::string script;  // the file's name
-  std::string text;    // its chunk, read and compiled once
+  std::string script;     // the file's name
+  std::string text;       // its chunk, read and compiled once
+  bool compiled = false;  // text is the compiled chunk, not the file's text
   const KeyLayout* layout = &japaneseLayout();
   bool layoutGiven = false;  // by --layout, not by the script
   std::vector<CheckKey> keys;

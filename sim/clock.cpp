@@ -43,9 +43,8 @@ void deliver(const TimelineEvent& event) {
       const uint32_t flags = event.extended ? hookFlagExtended : 0;
       const KeyEvent keyEvent =
           keyEventFromHook(message, event.vkCode, event.scanCode, flags, readingAt(event.at));
-      watchRingPush(keyEvent);
+      routeTimelineKey(keyEvent);
       watchKeyboardEvent(event);
-      pushKeyEvent(keyEvent);
       break;
     }
     case TimelineAction::imeOn:
@@ -95,8 +94,9 @@ void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start)
   imeMode = 0;
   foregroundWindow = 0;
   startForegroundWatch();
-  deliverDueEvents();
 }
+
+void deliverVirtualEventsDue() { deliverDueEvents(); }
 
 void setSleepCutOff(uint64_t at) { sleepCutOff = at; }
 

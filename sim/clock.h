@@ -18,9 +18,12 @@
 // call too long and the run is over.
 struct SimRunOver : ScriptInterrupt {};
 
-// The run begins at elapsed 0, the clock reading start, with the events due
-// at 0 already delivered.
+// The run begins at elapsed 0, the clock reading start. The events due at 0
+// are delivered when the script first asks for input, or when the clock
+// first moves, whichever comes first: a script that asks at once sees them.
 void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start);
+// The events due now, delivered.
+void deliverVirtualEventsDue();
 void setSleepCutOff(uint64_t elapsed);
 
 uint64_t virtualElapsed();  // milliseconds since the run began

@@ -6,6 +6,8 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "script/files.h"
+
 namespace {
 
 // The files do not change while the checker runs, and the search for a name
@@ -42,22 +44,18 @@ int compiledModuleSearcher(lua_State* L) {
 
 }  // namespace
 
-// The text is loaded as luaL_loadfile reads a file (as the host's
-// runScriptChunkText does): a first line that begins with '#' is skipped,
-// its line ending kept.
-std::string compiledScript(const std::string& fileName, const std::string& text) {
+// The chunks dumped here are the only binary ones any state loads: the
+// files' own are refused as the program refuses them.
+std::string compiledScript(const std::string& fileName, const std::string& text, bool& compiled) {
+  compiled = false;
   lua_State* L = luaL_newstate();
   if (!L) return text;
-  size_t skipped = 0;
-  if (!text.empty() && text[0] == '#') {
-    skipped = text.find('\n');
-    if (skipped == std::string::npos) skipped = text.size();
-  }
   const std::string chunkName = "@" + fileName;
   std::string chunk;
-  if (luaL_loadbuffer(L, text.data() + skipped, text.size() - skipped, chunkName.c_str()) == 0) chunk = dumped(L);
+  if (loadScriptText(L, text.data(), text.size(), chunkName.c_str()) == 0) chunk = dumped(L);
   lua_close(L);
-  return chunk.empty() ? text : chunk;
+  compiled = !chunk.empty();
+  return compiled ? chunk : text;
 }
 
 void useCompiledModules(lua_State* L) {

@@ -12,9 +12,10 @@ extern "C" {
 #include <lua.h>
 }
 
-// The script's text as a binary chunk, or the text itself when it does not
+// The script's text as a binary chunk (compiled says so), read as every
+// loader of the program reads a file; or the text itself when it does not
 // compile (each run then fails to load it, as the program would).
-std::string compiledScript(const std::string& fileName, const std::string& text);
+std::string compiledScript(const std::string& fileName, const std::string& text, bool& compiled);
 
 // Puts the cache in front of the interpreter's search of Lua files in
 // package.loaders: a module found once is loaded from its compiled chunk.

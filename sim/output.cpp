@@ -4,6 +4,7 @@
 
 #include "sim/clock.h"
 #include "sim/keynames.h"
+#include "sim/typed_text.h"
 #include "synthesis/keyinput.h"
 
 namespace {
@@ -16,23 +17,6 @@ std::string hex(uint32_t value, const char* format) {
   return text;
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The character itself, where it can be shown on a line of its own.
 std::string characterComment(uint16_t unit) {
@@ -64,7 +48,8 @@ std::string keyInputLine(uint32_t time, const KeyInput& input) {
 
 // The name of the key with both codes; else the code that names the other,
 // or both when neither does.
-std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
+std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp, int32_t character) {
+  if (character >= 0) return (keyUp ? "u:char:U+" : "d:char:U+") + hex(static_cast<uint32_t>(character), "%04X");
   const KeyLayout& layout = virtualKeyboard();
   std::string key;
   for (size_t i = 0; i < layout.count && key.empty(); ++i)
@@ -77,7 +62,7 @@ std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp) {
     else if ((byVk ? byVk->scanCode : 0) == scanCode)
       key = hex(vkCode, "vk:0x%x");
     else
-      key = hex(vkCode, "vk:0x%x") + " " + hex(scanCode, "sc:0x%x");
+      key = hex(vkCode, "vk:0x%x") + ":" + hex(scanCode, "sc:0x%x");
   }
   return (keyUp ? "u:" : "d:") + key;
 }

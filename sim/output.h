@@ -16,8 +16,9 @@ std::string keyInputLine(uint32_t time, const KeyInput& input);
 // The key of an input as its line names it: "vk 0xa2  # lctrl".
 std::string keyInputName(const KeyInput& input);
 // A key event as a timeline token: "d:a", "u:rctrl", "d:vk:0xe8" for a key
-// of no name.
-std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp);
+// of no name, "d:vk:0x41:sc:0x0" for codes that no key has together,
+// "d:char:U+00E9" for a character (character: its UTF-16 unit, or -1).
+std::string keyEventToken(uint32_t vkCode, uint32_t scanCode, bool keyUp, int32_t character = -1);
 std::string imeLine(uint32_t time, uint32_t request, intptr_t lParam, bool open);
 // A conversion-mode query and the mode it answers, or the mode set.
 std::string imeModeLine(uint32_t time, uint32_t request, uint32_t mode);

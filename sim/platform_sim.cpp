@@ -23,6 +23,8 @@ void platformWaitForInput(uint32_t milliseconds) {
 
 void platformWakeInputWaiter() {}  // the waiter is this thread: the clock stood still for the push
 
+void platformKeyGateOpened() { deliverVirtualEventsDue(); }
+
 void platformShowFailure(const char16_t* text) {
   std::fflush(stdout);  // what the script did comes first
   std::fputs((utf8FromUtf16(text) + "\n").c_str(), stderr);

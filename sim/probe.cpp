@@ -68,10 +68,11 @@ void readLibrary(lua_State* L) {
 
 }  // namespace
 
-ScriptProbe probeScript(const char* script, const std::string* text) {
+ScriptProbe probeScript(const char* script, const std::string* text, bool textCompiled) {
   ScriptProbe probe;
   reading = &probe;
   RunSettings settings{script, text};
+  settings.textCompiled = textCompiled;
   settings.checking = true;
   settings.afterChunk = readLibrary;
   const bool shown = outputLinesShown();

@@ -25,8 +25,9 @@ struct ScriptProbe {
   std::vector<NamedApp> apps;
 };
 
-// text: the file's (the checker's compiled chunk), or null to read the file.
-ScriptProbe probeScript(const char* script, const std::string* text);
+// text: the file's (the checker's compiled chunk when textCompiled), or null to
+// read the file.
+ScriptProbe probeScript(const char* script, const std::string* text, bool textCompiled = false);
 
 // The layout of --layout when it is given, else the script's, else jp.
 const KeyLayout& layoutOfRun(const std::string& option, const ScriptProbe& probe);

@@ -1,30 +1,36 @@
 #ifndef TOLVANE_SIM_RING_WATCH_H
 #define TOLVANE_SIM_RING_WATCH_H
 
-// The events the ring dropped. The simulator hands the ring every key event
-// itself, so at each push it knows whether the slot about to be overwritten
-// still holds an event the script has not read: with 16 unread, the oldest
-// of them is lost.
+// The keys that did not wait in the ring for the script. The simulator hands
+// every key event to the hook's routing itself (capture/key_routes.h), so it
+// knows each one that passed to the system: before the script asked for
+// input, or because the ring was full. Each is reported as it passes; those
+// the full ring turned away, and the repeats it left out, are also kept for
+// the report at the end of the run.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 
-struct DroppedEvent {
+struct RoutedKey {
   uint32_t time;  // the clock's reading when it happened
   uint32_t vkCode;
   uint32_t scanCode;  // 0xE000 or-ed in for an extended key
   bool keyUp;
+  int32_t character;
+  KeyRoute route;  // not queued
 };
 
-// At the start of a run, with the ring empty.
+// At the start of a run.
 void forgetRingPushes();
-// Just before each push.
-void watchRingPush(const KeyEvent& event);
+// Routes one event as the hook does, and notes what became of it.
+void routeTimelineKey(const KeyEvent& event);
 
-const std::vector<DroppedEvent>& droppedEvents();
+// What the full ring turned away: passed presses and releases, left-out repeats.
+const std::vector<RoutedKey>& notQueuedEvents();
 // Those still unread in the ring and those waiting in the input array.
 size_t eventsNotTaken();
 

@@ -133,6 +133,8 @@ void addLibraryFolders(lua_State* L) {
 
 void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
+  forgetKeyRoutes();
+  closeKeyGate();
   forgetRingPushes();
   forgetSentKeys();
   runEnd = timeline.end + settings.tail;
@@ -174,7 +176,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   }
   std::string detail;
   try {
-    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text);
+    result.failure = runScript(L, settings.script, beforeMain, &detail, settings.text, settings.textCompiled);
     if (result.failure != ScriptFailure::none)
       result.end = RunEnd::failed;
     else if (spun)
@@ -193,7 +195,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   }
   result.spunAt = spunAt;
   result.leftDown = heldKeyReleases();
-  result.dropped = droppedEvents();
+  result.notQueued = notQueuedEvents();
   result.notTaken = eventsNotTaken();
   result.loneTaps = unansweredLoneTaps();
   result.heldWhileIdle = keysHeldWhileIdle();
@@ -205,9 +207,10 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
   std::vector<std::string> lines;
   for (const KeyInput& release : result.leftDown)
     lines.push_back("left down at the end: " + keyInputName(release));
-  for (const DroppedEvent& event : result.dropped)
-    lines.push_back("dropped from the full ring: " + std::to_string(event.time) + " " +
-                    keyEventToken(event.vkCode, event.scanCode, event.keyUp));
+  for (const RoutedKey& key : result.notQueued)
+    lines.push_back(
+        std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: " : "passed, the ring full: ") +
+        std::to_string(key.time) + " " + keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character));
   return lines;
 }
 

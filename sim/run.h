@@ -19,7 +19,7 @@
 constexpr int simCompleted = 0;
 constexpr int simFailed = 1;      // one of the three failure texts
 constexpr int simStuck = 3;       // the script kept running without the clock moving
-constexpr int simLeftBehind = 4;  // --strict: a key left down, an event dropped, a fault on the way
+constexpr int simLeftBehind = 4;  // --strict: a key left down, one the full ring turned away, a fault on the way
 
 // The faults that a script may mean, each turned off by its name (--allow).
 enum AllowedFault : unsigned { allowLoneAlt = 1, allowLoneWin = 2, allowHeldKey = 4 };
@@ -42,15 +42,16 @@ struct RunResult {
   bool panicked = false;              // that error
   uint32_t spunAt = 0;                // the reading at which the first of those calls began
   std::vector<KeyInput> leftDown;     // what the script sent down and not up, as the releases
-  std::vector<DroppedEvent> dropped;  // what the full ring lost
+  std::vector<RoutedKey> notQueued;   // what the full ring turned away
   size_t notTaken = 0;                // events still unread at the end
   std::vector<LoneTap> loneTaps;      // lone Alt and Win taps sent that no tap of the keyboard answered
   std::vector<HeldKey> heldWhileIdle;  // the first key held through a second with no key down
 };
 
 struct RunSettings {
-  const char* script;       // the file's name
-  const std::string* text;  // its text, already read; null: the interpreter reads the file
+  const char* script;         // the file's name
+  const std::string* text;    // its text, already read; null: the interpreter reads the file
+  bool textCompiled = false;  // text is the checker's compiled chunk
   uint32_t start = 0;
   uint32_t tail = 1000;
   uint64_t tickMicroseconds = 0;
@@ -68,7 +69,7 @@ struct RunSettings {
 RunResult runTimeline(const RunSettings& settings, const Timeline& timeline);
 
 // What the run left behind, one line each: "left down at the end: vk 0xa2  #
-// lctrl", "dropped from the full ring: 120 d:a".
+// lctrl", "passed, the ring full: 120 d:a".
 std::vector<std::string> leftBehindLines(const RunResult& result);
 // What the user saw on the way that the script did not mean, but those
 // allowed: "lone Alt sent at 120: scan 0x38  # lalt (it opens the menu bar)",

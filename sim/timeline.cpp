@@ -69,6 +69,20 @@ struct KeyReading {
 // from the named key that has the given one, or is 0.
 KeyReading readKey(std::string_view key, const KeyLayout& layout) {
   if (key.empty()) return {false, 0, 0, "a key name must follow"};
+  if (startsWith(key, "char:")) {  // as the system hands a character over: VK_PACKET, the unit as its scan code
+    const std::string_view unit = key.substr(5);
+    const int64_t code = startsWith(unit, "u+") ? readHex("0x" + std::string(unit.substr(2)), 4) : -1;
+    if (code < 0) return {false, 0, 0, "char: takes U+ and one to four hex digits"};
+    return {true, timelinePacketKey, static_cast<uint32_t>(code), ""};
+  }
+  if (startsWith(key, "vk:") && key.find(':', 3) != std::string_view::npos) {
+    const size_t colon = key.find(':', 3);
+    const int64_t vk = readHex(key.substr(3, colon - 3), 2);
+    const std::string_view rest = key.substr(colon + 1);
+    const int64_t sc = startsWith(rest, "sc:") ? readHex(rest.substr(3), 4) : -1;
+    if (vk < 0 || sc < 0) return {false, 0, 0, "vk:0xNN:sc:0xNNNN takes both codes in hex"};
+    return {true, static_cast<uint32_t>(vk), static_cast<uint32_t>(sc), ""};
+  }
   if (startsWith(key, "vk:")) {
     const int64_t vk = readHex(key.substr(3), 2);
     if (vk < 0) return {false, 0, 0, "vk: takes 0x and one or two hex digits"};
@@ -100,7 +114,7 @@ bool addKey(Timeline& timeline, const Token& token, TimelineAction action, uint6
   const KeyReading key = readKey(token.text.substr(2), layout);
   if (!key.ok) return fail(timeline, token, key.reason);
   // The hook's structure carries the extended marker as a flag of its own.
-  const bool extended = (key.hookScan & 0xE000) == 0xE000;
+  const bool extended = key.vkCode != timelinePacketKey && (key.hookScan & 0xE000) == 0xE000;
   const uint32_t scan = extended ? key.hookScan & ~uint32_t{0xE000} : key.hookScan;
   timeline.events.push_back(TimelineEvent{now, action, key.vkCode, scan, extended});
   return true;

@@ -16,7 +16,11 @@
 //                         (r:KEY is r:KEY:500:33, Windows' default settings)
 //
 // Tokens are separated by white space; '#' starts a comment to the end of the
-// line. KEY is a name of the layout's (sim/keynames.h), vk:0xNN or sc:0xNNNN.
+// line. KEY is a name of the layout's (sim/keynames.h), vk:0xNN or sc:0xNNNN
+// (the other code that of the named key with this one, or 0), vk:0xNN:sc:0xNNNN (both
+// codes as given: vk:0x41:sc:0x0 is a key that another program sent by its
+// virtual key alone), or char:U+XXXX (a character that another program sent
+// as such: VK_PACKET with the UTF-16 unit where the scan code would be).
 //
 // A repeat is one more press of the key, as the hook receives it. As on a real
 // keyboard only the key pressed last repeats: the repeats stop at the key's
@@ -60,6 +64,7 @@ struct Timeline {
   TimelineError error;  // when !ok; events is then empty
 };
 
+constexpr uint32_t timelinePacketKey = 0xE7;      // VK_PACKET
 constexpr uint64_t timelineMaxStep = 0xFFFFFFFF;  // the largest t:MS
 constexpr size_t timelineMaxName = 768;           // app:, as the program's buffers hold
 constexpr uint64_t timelineRepeatDelay = 500;     // r:KEY

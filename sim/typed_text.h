@@ -36,4 +36,7 @@ void typeImeOpen(TypedText& text, bool open);
 void typeImeMode(TypedText& text, uint32_t mode);
 std::string typedString(const TypedText& text);
 
+// A code point appended in UTF-8.
+void appendUtf8(std::string& out, uint32_t c);
+
 #endif

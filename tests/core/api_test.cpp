@@ -41,32 +41,39 @@ TEST_F(ApiTest, SizeDrainsTheRing) {
   EXPECT_EQ("2", run("return tolv_inputArray_size()"));
 }
 
-TEST_F(ApiTest, AtGivesTheFourFieldsByZeroBasedIndex) {
+// A key's fifth value is nil; a character's is its UTF-16 unit, with scan
+// code 0.
+TEST_F(ApiTest, AtGivesTheFieldsByZeroBasedIndex) {
   pushKeyEvent(KeyEvent{0x41, 0x1E, 0, 10});
   pushKeyEvent(KeyEvent{0xA3, 0xE01D, 1, 4294967295});
+  pushKeyEvent(KeyEvent{0xE7, 0, 1, 12, 0xE9});
+  pushKeyEvent(KeyEvent{0xE7, 0, 0, 13, 0});
   const std::pair<const char*, const char*> cases[] = {
-      {"tolv_inputArray_at()", "65 30 false 10"},
-      {"tolv_inputArray_at(0)", "65 30 false 10"},
-      {"tolv_inputArray_at(0.7)", "65 30 false 10"},
-      {"tolv_inputArray_at(nil)", "65 30 false 10"},
-      {"tolv_inputArray_at('1')", "163 57373 true 4294967295"},
-      {"tolv_inputArray_at(1.99)", "163 57373 true 4294967295"},
+      {"tolv_inputArray_at()", "65 30 false 10 nil"},
+      {"tolv_inputArray_at(0)", "65 30 false 10 nil"},
+      {"tolv_inputArray_at(0.7)", "65 30 false 10 nil"},
+      {"tolv_inputArray_at(nil)", "65 30 false 10 nil"},
+      {"tolv_inputArray_at('1')", "163 57373 true 4294967295 nil"},
+      {"tolv_inputArray_at(1.99)", "163 57373 true 4294967295 nil"},
+      {"tolv_inputArray_at(2)", "231 0 true 12 233"},
+      {"tolv_inputArray_at(3)", "231 0 false 13 0"},
+      {"select('#', tolv_inputArray_at(0))", "5"},
   };
   for (const auto& [call, fields] : cases) {
     SCOPED_TRACE(call);
     EXPECT_EQ(fields, run(std::string("return ") + call));
   }
   EXPECT_EQ("boolean number", run("local _, s, up = tolv_inputArray_at(0) return type(up), type(s)"));
-  EXPECT_EQ("2", run("return tolv_inputArray_size()"));  // reading leaves the record
+  EXPECT_EQ("4", run("return tolv_inputArray_size()"));  // reading leaves the record
 }
 
 TEST_F(ApiTest, EraseRemovesOneRecord) {
   for (uint32_t i = 0; i < 4; ++i) pushKeyEvent(numberedEvent(i));
   EXPECT_EQ("", run("return tolv_inputArray_erase(1)"));
-  EXPECT_EQ("3 0 2", run("return tolv_inputArray_size(), select(4, tolv_inputArray_at(0)), "
-                         "select(4, tolv_inputArray_at(1))"));
+  EXPECT_EQ("3 0 2", run("return tolv_inputArray_size(), (select(4, tolv_inputArray_at(0))), "
+                         "(select(4, tolv_inputArray_at(1)))"));
   EXPECT_EQ("", run("tolv_inputArray_erase()"));  // index 0
-  EXPECT_EQ("2 2", run("return tolv_inputArray_size(), select(4, tolv_inputArray_at(0))"));
+  EXPECT_EQ("2 2", run("return tolv_inputArray_size(), (select(4, tolv_inputArray_at(0)))"));
 }
 
 struct WaitCase {
@@ -139,9 +146,31 @@ TEST_F(ApiTest, WaitInputAbsorbsAStaleWakeUp) {
 // The functions that push nothing return no results to the script.
 TEST_F(ApiTest, ResultCounts) {
   pushKeyEvent(numberedEvent(0));
-  EXPECT_EQ("1 0 1 4 0 1", run("return select('#', tolv_getTime()), select('#', tolv_sleep(1)), "
+  EXPECT_EQ("1 0 1 5 0 1", run("return select('#', tolv_getTime()), select('#', tolv_sleep(1)), "
                                "select('#', tolv_inputArray_size()), select('#', tolv_inputArray_at(0)), "
                                "select('#', tolv_inputArray_erase(0)), select('#', tolv_waitInput(0))"));
+}
+
+// Keys pass the script by until it first asks for input: the gate opens at
+// its first call of a function that takes input, and of no other.
+TEST_F(ApiTest, TheFirstAskForInputOpensTheGate) {
+  const std::pair<const char*, bool> cases[] = {
+      {"tolv_getTime() tolv_sleep(1) tolv_sendVkCode(65) tolv_isImeEnabled()", false},
+      {"tolv_inputArray_size()", true},
+      {"tolv_waitInput(0)", true},
+      {"tolv_waitInput()", true},
+      {"tolv_inputArray_at(0)", true},
+      {"tolv_inputArray_erase(0)", true},
+  };
+  for (const auto& [chunk, opens] : cases) {
+    SCOPED_TRACE(chunk);
+    resetKeyQueue();
+    resetPlatformDouble();
+    closeKeyGate();
+    pushKeyEvent(numberedEvent(1));
+    run(chunk);
+    EXPECT_EQ(opens, keyGateOpen());
+  }
 }
 
 }  // namespace

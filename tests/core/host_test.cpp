@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files.h"
 #include "synthesis/held_keys.h"
 #include "tests/core/fixture.h"
 
@@ -76,11 +77,26 @@ const char16_t utf16Message[] = u"main.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u305
 
 const ScriptCase scriptCases[] = {
     {"empty file", "", &main, {}, u"main is not a function: the global main is nil"},
-    {"byte-order mark", "\xEF\xBB\xBF\n\nerror('after the mark')", &load, {}, u"main.lua:3: after the mark"},
-    {"byte-order mark and a first line of '#'", "\xEF\xBB\xBF#!lua\nerror('x')", &load, {}, u"main.lua:2: x"},
+    {"a byte-order mark is skipped",
+     "\xEF\xBB\xBF"
+     "tolv_sleep(1) function main() error('x') end",
+     &main,
+     {1},
+     u"main.lua:1: x"},
+    {"a byte-order mark before a first line of '#'",
+     "\xEF\xBB\xBF#!tolvane\ntolv_sleep(2) function main() error('x') end",
+     &main,
+     {2},
+     u"main.lua:2: x"},
+    {"a byte-order mark keeps the lines' numbers", "\xEF\xBB\xBF\n\nerror('after the mark')", &load, {},
+     u"main.lua:3: after the mark"},
     {"saved in UTF-16 with its mark", std::string_view("\xFF\xFE-\0-\0", 6), &load, {}, utf16Message},
     {"saved in UTF-16 without a mark", std::string_view("-\0-\0", 4), &load, {}, utf16Message},
-    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}, u"main.lua: bad header in precompiled chunk"},
+    {"a compiled chunk is refused", std::string_view("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12), &load, {},
+     u"main.lua: binary chunks are not loaded"},
+    {"a compiled chunk after a byte-order mark", std::string_view("\xEF\xBB\xBF\x1bLua\x51\x00", 9), &load, {},
+     u"main.lua: binary chunks are not loaded"},
+    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}, u"main.lua: binary chunks are not loaded"},
     {"syntax error", "\nfunction main(", &load, {}, u"main.lua:2: <name> or '...' expected near '<eof>'"},
     {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}, u"main.lua:1: no"},
     {"chunk raises a table", "error({})", &load, {}, u"(error object is a table value)"},
@@ -133,11 +149,34 @@ TEST_F(HostTest, FailuresEndInTheirBox) {
   }
 }
 
-TEST_F(HostTest, MissingScriptIsALoadFailure) {
+// In neither folder: the box names both, the current one first.
+TEST_F(HostTest, AMissingScriptNamesTheFoldersLookedIn) {
   runScriptHost("main.lua");
+  const std::u16string expected = missingScriptBox({currentFolderUtf8(), programFolderUtf8()});
+  EXPECT_EQ(std::vector<std::u16string>{expected}, doubleFailures);
+  EXPECT_EQ(0u, expected.rfind(missingScriptText, 0));
+  EXPECT_NE(std::u16string::npos, expected.find(u"tolvane-host-AMissingScriptNamesTheFoldersLookedIn\n"));
+}
+
+TEST_F(HostTest, AScriptBesideTheProgramIsFoundFromAnotherFolder) {
+  const std::string programFolder = programFolderUtf8();
+  const fs::path beside =
+      fs::path(std::u8string(programFolder.begin(), programFolder.end())) / "tolvane-host-beside.lua";
+  std::ofstream(beside, std::ios::binary) << "tolv_sleep(4) function main() error('x') end";
+  runScriptHost("tolvane-host-beside.lua");
+  fs::remove(beside);
   ASSERT_EQ(1u, doubleFailures.size());
-  EXPECT_EQ(load, splitBox(doubleFailures[0]));
-  EXPECT_EQ(u"cannot open main.lua: No such file or directory", detail);
+  EXPECT_EQ(main, splitBox(doubleFailures[0]));
+  EXPECT_EQ(std::vector<uint32_t>{4}, doubleSleeps);
+}
+
+TEST(MissingScriptBox, NamesEachFolderOnALine) {
+  EXPECT_EQ(
+      std::u16string(missingScriptText) + u"\nC:\\Windows\\System32\nC:\\users\\\u5C71\u7530\\\U00020BB7\u7530",
+      missingScriptBox(
+          {"C:\\Windows\\System32", "C:\\users\\\xE5\xB1\xB1\xE7\x94\xB0\\\xF0\xA0\xAE\xB7\xE7\x94\xB0"}));
+  EXPECT_EQ(std::u16string(missingScriptText) + u"\n\uFFFDa", missingScriptBox({"\xFF"
+                                                                                "a"}));
 }
 
 TEST_F(HostTest, MainIsCalledBackToBackUntilItFails) {

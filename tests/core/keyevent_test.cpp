@@ -23,6 +23,10 @@ const HookCase hookCases[] = {
     {"injected", 0x0100, 0x42, 0x30, 0x10, {0x42, 0x30, 0, 77}},
     {"unknown message reads as a press", 0x0999, 0x42, 0x30, 0x80, {0x42, 0x30, 0, 77}},
     {"full range", 0x0100, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF, {0xFFFFFFFF, 0xFFFFFFFF, 0, 77}},
+    {"a character down", 0x0100, 0xE7, 0xE9, 0x10, {0xE7, 0, 0, 77, 0xE9}},
+    {"a character up, as Wine sends it", 0x0101, 0xE7, 0x3042, 0x10, {0xE7, 0, 1, 77, 0x3042}},
+    {"a character's unit is 16 bits", 0x0100, 0xE7, 0x1D83D, 0x01, {0xE7, 0, 0, 77, 0xD83D}},
+    {"a key with no scan code", 0x0100, 0x41, 0, 0x10, {0x41, 0, 0, 77}},
 };
 
 TEST(HookKeyEvent, FromTheHooksData) {
@@ -33,6 +37,7 @@ TEST(HookKeyEvent, FromTheHooksData) {
     EXPECT_EQ(c.expected.scanCode, e.scanCode);
     EXPECT_EQ(c.expected.keyUp, e.keyUp);
     EXPECT_EQ(c.expected.time, e.time);
+    EXPECT_EQ(c.expected.character, e.character);
   }
 }
 

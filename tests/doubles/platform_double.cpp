@@ -90,6 +90,8 @@ void platformWaitForInput(uint32_t milliseconds) {
 
 void platformWakeInputWaiter() { ++doubleWakeUps; }
 
+void platformKeyGateOpened() {}
+
 bool platformImeRequest(uint32_t request, intptr_t lParam, intptr_t& answer) {
   doubleImeRequests.push_back({request, lParam});
   if (doubleImeAnswers) answer = doubleImeAnswer;

@@ -283,16 +283,17 @@ constexpr std::string_view bytecodeGarbage =
     "\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00\xff\xff\xff\xff\xff\xff\xff\xff\x13\x37"sv;
 
 // Each failure shows its text, and afterwards the thread is gone while the
-// hook, the icon and the menu work on: keys are withheld while conversion is
-// active, and the pause item pauses, resumes and exits.
+// hook, the icon and the menu work on: keys pass to the system unchanged,
+// conversion active or not, so that the user can type, fix main.lua and save
+// it; the pause item pauses, resumes and exits. A byte-order mark is no
+// failure: every loader skips it.
 TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
   const struct {
     const char* label;
-    std::string_view script;  // no data: no main.lua
+    std::string_view script;
     const std::wstring& text;
     const wchar_t* detail;  // below the text, after a blank line
   } cases[] = {
-      {"A: no main.lua", {}, loadFailureBox, L"cannot open main.lua: No such file or directory"},
       {"A: syntax error", "function main(\n", loadFailureBox, L"main.lua:2: <name> or '...' expected near '<eof>'"},
       {"A: an error after a byte-order mark, its line counted",
        "\xEF\xBB\xBF"
@@ -318,17 +319,17 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
        "function main() pcall(function() return tolv_inputArray_at(tolv_inputArray_size()) end) end\n",
        otherFailureBox, L"tolv_inputArray_at: index 0 is outside the input array (size 0)"},
   };
-  const std::vector<std::string> onlyB = {"down 42", "up 42"};
+  const std::vector<std::string> aThenB = {"down 41", "up 41", "down 42", "up 42"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     clearTrayRequests();
-    program = startProgram(c.script.data() ? makeFolder(c.script) : makeFolder(nullptr));
+    program = startProgram(makeFolder(c.script));
     ASSERT_TRUE(waitUntilRunning());
     EXPECT_EQ(boxShown(), c.text + L"\n\n" + c.detail);
-    EXPECT_EQ(keysAcrossThePause(), onlyB) << "active after the failure";
+    EXPECT_EQ(keysAcrossThePause(), aThenB) << "active after the failure";
     EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
     ASSERT_TRUE(togglePause());
-    EXPECT_EQ(keysAcrossThePause(), onlyB) << "resumed";
+    EXPECT_EQ(keysAcrossThePause(), aThenB) << "resumed";
     ASSERT_TRUE(choose(exitItem));
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), 0u);

@@ -37,8 +37,9 @@ std::wstring cutMessage(const std::wstring& prefix) {
   return message.substr(0, 1000);
 }
 
-// After the failure the ring fills and wraps with keys nobody reads: 20 of
-// another program's keystrokes, withheld, none of them let through later.
+// Once the failure's box is shown, keys pass to the system unchanged, though
+// conversion is active: 20 of another program's keystrokes, every one of
+// them, more than the ring holds.
 TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
   const struct {
     const char* label;
@@ -50,7 +51,10 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
       {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", otherFailureBox,
        L"tolv_inputArray_at: index 1 is outside the input array (size 1)"},
   };
-  const std::vector<std::string> onlyB = {"down 42", "up 42"};
+  std::vector<std::string> twentyAThenB;
+  for (int i = 0; i < 20; ++i) twentyAThenB.insert(twentyAThenB.end(), {"down 41", "up 41"});
+  twentyAThenB.insert(twentyAThenB.end(), {"down 42", "up 42"});
+  const std::vector<std::string> aThenB = {"down 41", "up 41", "down 42", "up 42"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     clearTrayRequests();
@@ -59,10 +63,10 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     sendStroke(VK_F24);
     EXPECT_EQ(boxShown(), c.text + L"\n\n" + c.detail);
     EXPECT_TRUE(barrier()) << "icon lost after the failure";
-    EXPECT_EQ(keysAcrossThePause(20), onlyB) << "active after the failure";
+    EXPECT_EQ(keysAcrossThePause(20), twentyAThenB) << "active after the failure";
     EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
     ASSERT_TRUE(togglePause());
-    EXPECT_EQ(keysAcrossThePause(1), onlyB) << "resumed";
+    EXPECT_EQ(keysAcrossThePause(1), aThenB) << "resumed";
     ASSERT_TRUE(choose(exitItem));
     ASSERT_TRUE(waitForExit(program));
     EXPECT_EQ(exitCode(program), 0u);

@@ -23,8 +23,9 @@ const TypingCase typingCases[] = {
     {nullptr,
      {"type --delay 30 'a-b=c;[x]/'", "key Return", "type --delay 30 'ok.'", "key BackSpace"},
      L"a-b=c;[x]/\r\nok"},
-    // Space held with another key is Shift; tapped alone it types a space.
-    {L"space-shift", {"key a keydown space key b keyup space key c space"}, L"aBc "},
+    // Space held after a pause with another key is Shift; tapped, or pressed
+    // in a run of typing, it types a space.
+    {L"space-shift", {"key a sleep 0.4 keydown space sleep 0.15 key b sleep 0.05 keyup space key c space"}, L"aBc "},
     // Ctrl+Alt+1 types an arrow, whatever the layout.
     {L"unicode-keys",
      {"key a ctrl+alt+1 key b"},

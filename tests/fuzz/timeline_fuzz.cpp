@@ -36,10 +36,19 @@ const KeyName* firstKey(bool byVk, uint32_t code) {
   return nullptr;
 }
 
-// A key: vk:0xNN, sc:0xNNNN or a name. The code not written is that of the
-// first named key with the one written, or 0.
+// A key: char:U+XXXX (VK_PACKET, the unit as the scan code), vk:0xNN:sc:0xNNNN
+// (both as written), vk:0xNN, sc:0xNNNN or a name. The code not written is
+// that of the first named key with the one written, or 0.
 bool keyCodes(std::string_view key, uint32_t& vk, uint32_t& scan) {
   const std::string lower = lowered(key);
+  if (lower.rfind("char:u+", 0) == 0) {
+    vk = timelinePacketKey;
+    return hexCode("0x" + std::string(key.substr(7)), 4, scan);
+  }
+  const size_t pair = lower.rfind("vk:", 0) == 0 ? lower.find(':', 3) : std::string::npos;
+  if (pair != std::string::npos)
+    return hexCode(key.substr(3, pair - 3), 2, vk) && lower.compare(pair + 1, 3, "sc:") == 0 &&
+           hexCode(key.substr(pair + 4), 4, scan);
   if (lower.rfind("vk:", 0) == 0) {
     if (!hexCode(key.substr(3), 2, vk)) return false;
     const KeyName* named = firstKey(true, vk);
@@ -62,6 +71,9 @@ bool keyCodes(std::string_view key, uint32_t& vk, uint32_t& scan) {
   }
   return false;
 }
+
+// The hook's extended flag; a character's unit is no scan code.
+bool isExtended(uint32_t vk, uint32_t scan) { return vk != timelinePacketKey && (scan & 0xE000) == 0xE000; }
 
 // Decimal milliseconds, 0 to 2^32 - 1.
 bool decimalMs(std::string_view digits, uint64_t& value) {
@@ -109,7 +121,7 @@ bool readRepeat(std::string_view token, Timeline& expected, uint64_t now) {
       return false;
     if (delay == 0 || every == 0 || !keyCodes(rest.substr(0, first), vk, scan)) return false;
   }
-  const bool extended = (scan & 0xE000) == 0xE000;
+  const bool extended = isExtended(vk, scan);
   repeat.on = true;
   repeat.press = {now, TimelineAction::press, vk, extended ? scan & 0x1FFF : scan, extended};
   repeat.due = now + delay;
@@ -174,7 +186,7 @@ bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
   if (lower.rfind("d:", 0) == 0 || lower.rfind("u:", 0) == 0) {
     uint32_t vk = 0, scan = 0;
     if (!keyCodes(token.substr(2), vk, scan)) return false;
-    const bool extended = (scan & 0xE000) == 0xE000;
+    const bool extended = isExtended(vk, scan);
     if (lower[0] == 'u' && vk == repeat.press.vkCode && (scan & 0x1FFF) == repeat.press.scanCode &&
         extended == repeat.press.extended)
       repeat.on = false;

@@ -1,5 +1,7 @@
 #include "tests/support/files.h"
 
+#include <windows.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,13 +15,45 @@ std::wstring freshFolder(const std::wstring& name) {
   return folder.wstring();
 }
 
+// With the system's own calls, for the same reason as the copy below.
 void removeFolder(const std::wstring& folder) {
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeFolder(path);
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
 }
 
+// With the system's own calls: the library's copy and removal stumble under
+// Wine over names that lie outside the code page.
 void copyFolder(const std::wstring& source, const std::wstring& destination) {
-  fs::copy(source, destination, fs::copy_options::recursive);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((source + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring from = source + L"\\" + name, to = destination + L"\\" + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CreateDirectoryW(to.c_str(), NULL);
+      copyFolder(from, to);
+    } else {
+      CopyFileW(from.c_str(), to.c_str(), FALSE);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 void writeFile(const std::wstring& path, std::string_view bytes) {

@@ -1,24 +1,18 @@
 // The hook that comes back: a hook removed behind the program's back (as the
 // system does to a hook that once answered too slowly) is installed anew by
-// the periodic check once keys have reached the system's raw input, and none
-// the hook, since the check before; a healthy hook is left as it is.
+// the periodic checks once keys have reached the system's raw input and none
+// the hook, and a probe sent for it has not reached it either; a healthy
+// hook, and one that a later hook of another program withholds keys from,
+// is left as it is.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "capture/hook.h"
 #include "tests/win/desktop.h"
 
 namespace {
-
-// Until input older than the check's slack stands as the system's last.
-bool waitForQuietInput() {
-  return pumpUntil(
-      [] {
-        LASTINPUTINFO input = {sizeof input, 0};
-        return GetLastInputInfo(&input) && GetTickCount() - input.dwTime >= 1100;
-      },
-      5000);
-}
 
 void typeA() { sendStroke('A', 0x1E); }
 
@@ -41,8 +35,10 @@ TEST_F(HookHealthTest, AHealthyHookStays) {
   typeA();
   ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
   const HHOOK before = keyboardHook;
-  ASSERT_TRUE(waitForQuietInput());
-  check();
+  for (int i = 0; i < 3; ++i) {
+    settle();
+    check();
+  }
   EXPECT_EQ(before, keyboardHook);
   EXPECT_TRUE(conversionActive);
 }
@@ -57,22 +53,31 @@ struct Typing {
 };
 const Typing typings[] = {{"SendInput", typeA}, {"xdotool", typeAWithXdotool}};
 
-TEST_F(HookHealthTest, ARemovedHookComesBack) {
+// Steady typing over a lost hook: a key between every two checks. The hook
+// is back by the third check after the loss, that is within two check
+// periods of the first check that follows the loss (the probe goes out at
+// the second, unanswered); it then captures again.
+TEST_F(HookHealthTest, SteadyTypingOverALostHookBringsItBack) {
   for (const Typing& typing : typings) {
     SCOPED_TRACE(typing.label);
-    ASSERT_TRUE(waitForQuietInput());
-    check();  // a check while the hook is whole: what comes next is judged alone
+    typing.type();
+    ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
+    resetKeyQueue();
+    check();  // keys the hook saw
     const HHOOK lost = keyboardHook;
     desk.run([] { UnhookWindowsHookEx(keyboardHook); });  // behind the program's back
     desk.clear();
-    typing.type();
-    ASSERT_TRUE(pumpUntil([&] { return desk.receivedKeys().size() == 2; })) << describe(desk.received());
-    EXPECT_TRUE(drainedEvents().empty());  // the lost hook captured nothing
-
-    ASSERT_TRUE(waitForQuietInput());
-    check();
+    int checks = 0;
+    while (keyboardHook == lost && checks < 5) {
+      typing.type();
+      ASSERT_TRUE(pumpUntil([&] { return desk.receivedKeys().size() >= 2; })) << describe(desk.received());
+      desk.clear();
+      check();
+      ++checks;
+    }
     EXPECT_NE(lost, keyboardHook);
-    EXPECT_TRUE(conversionActive);
+    EXPECT_LE(checks, 3);
+    EXPECT_TRUE(drainedEvents().empty());  // the lost hook captured nothing
 
     desk.clear();
     typing.type();
@@ -81,6 +86,39 @@ TEST_F(HookHealthTest, ARemovedHookComesBack) {
     EXPECT_TRUE(desk.receivedKeys().empty()) << describe(desk.received());  // withheld again
     resetKeyQueue();
   }
+}
+
+// Another program's hook, installed after ours, that withholds every key of
+// the keyboard and lets injected ones through, as such hooks do.
+std::atomic<int> withheldByLater{0};
+LRESULT CALLBACK withholdingProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+  if (nCode >= 0 && !(key->flags & LLKHF_INJECTED)) {
+    ++withheldByLater;
+    return 1;
+  }
+  return CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// Keys come and our hook sees none of them, as if it were lost, but it sees
+// the probe: it stays where it is, behind the later hook, check after check.
+TEST_F(HookHealthTest, ALaterWithholdingHookIsNotOvertaken) {
+  DesktopThread later(500, 100);
+  HHOOK withholder = NULL;
+  later.run([&] { withholder = SetWindowsHookExW(WH_KEYBOARD_LL, withholdingProc, GetModuleHandleW(NULL), 0); });
+  ASSERT_NE(HHOOK{NULL}, withholder);
+  check();
+  const HHOOK ours = keyboardHook;
+  withheldByLater = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(0, xdotool("key a"));
+    ASSERT_TRUE(pumpUntil([&] { return withheldByLater.load() >= 2 * (i + 1); }));
+    settle();
+    check();
+    EXPECT_EQ(ours, keyboardHook) << "check " << i + 1;
+  }
+  EXPECT_TRUE(drainedEvents().empty());  // the later hook kept them all
+  later.run([&] { UnhookWindowsHookEx(withholder); });
 }
 
 // Another program's hook, installed after ours, sees keys first. Moving the
@@ -95,7 +133,7 @@ TEST_F(HookHealthTest, AfterTheMouseALaterHookStillSeesKeysFirst) {
   mouse.mi.dy = 3;
   mouse.mi.dwFlags = MOUSEEVENTF_MOVE;
   ASSERT_EQ(1u, SendInput(1, &mouse, sizeof mouse));
-  ASSERT_TRUE(waitForQuietInput());
+  settle();
   check();
   EXPECT_EQ(before, keyboardHook);
 
@@ -120,7 +158,7 @@ TEST_F(HookHealthTest, ResumingInstallsAFreshHook) {
 TEST_F(HookHealthTest, APausedProgramInstallsNothing) {
   desk.run(removeKeyboardHook);
   typeA();
-  ASSERT_TRUE(waitForQuietInput());
+  settle();
   check();
   EXPECT_EQ(HHOOK{NULL}, keyboardHook);
   EXPECT_FALSE(conversionActive);

@@ -161,6 +161,7 @@ TEST(ImeTest, AHungWindowCountsAsNoImeWithinTheLimit) {
   w.desk.focus();
   ASSERT_EQ(w.desk.window(), GetForegroundWindow());
   DesktopThread program(450, 100);  // the program's main thread, which holds the hook
+  resetKeyQueue();                  // the gate open, as for a script that takes keys
   program.run(installTestHook);
   ScriptState script;
 

@@ -1,7 +1,7 @@
 // The interpreter's own Windows configuration, in the program's script state:
 // require's search paths, "!" standing for the folder of the executable, from
-// LUA_PATH and LUA_CPATH when they are set (";;" standing for the default),
-// and DLL loading.
+// LUA_PATH and LUA_CPATH when they are set (";;" standing for the default);
+// no DLL is loaded.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,16 @@ namespace {
 const std::string defaultPath = ".\\?.lua;!\\lua\\?.lua;!\\lua\\?\\init.lua;!\\?.lua;!\\?\\init.lua";
 const std::string defaultCpath = ".\\?.dll;!\\?.dll;!\\loadall.dll";
 
-// The executable's folder, without the trailing backslash, as Lua takes it.
+// The executable's folder, without the trailing backslash, in UTF-8.
 std::string programFolder() {
-  char path[MAX_PATH + 1];
-  const DWORD n = GetModuleFileNameA(NULL, path, sizeof path);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of('\\'));
+  wchar_t path[MAX_PATH + 1];
+  const DWORD n = GetModuleFileNameW(NULL, path, MAX_PATH + 1);
+  std::wstring s(path, n);
+  s = s.substr(0, s.find_last_of(L'\\'));
+  std::string utf8(s.size() * 3, '\0');
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()),
+                                                      utf8.data(), static_cast<int>(utf8.size()), NULL, NULL)));
+  return utf8;
 }
 
 std::string withFolder(std::string path) {
@@ -112,10 +116,9 @@ TEST_F(LuaPathsTest, RequireFindsModulesWhereTheDefaultsSay) {
     };
     for (const std::string& place : places)
       EXPECT_NE(std::string::npos, missing.find("no file '" + place + "'")) << place << " in " << missing;
-    // DLL loading is built in.
-    EXPECT_EQ("function", script.run("return type(package.loadlib('kernel32.dll', 'GetTickCount'))"));
-    EXPECT_EQ("nil open", script.run("local f, e, where = package.loadlib('tolvane_nowhere.dll', 'f') "
-                                     "return tostring(f), where"));
+    // No DLL is loaded, not even the system's.
+    EXPECT_EQ("nil absent", script.run("local f, e, where = package.loadlib('kernel32.dll', 'GetTickCount') "
+                                       "return tostring(f), where"));
   }
   SetCurrentDirectoryW(previous);
   std::error_code ignored;

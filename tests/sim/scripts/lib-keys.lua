@@ -1,7 +1,7 @@
 -- The library's key names against the simulator's. The timeline presses
--- every key the simulator names, one a millisecond, then releases Esc: each
--- press must have a library name whose codes are the event's, and every
--- library name of the Japanese layout must come. Then the US layout and the
+-- and releases every key the simulator names, one a millisecond, Esc's
+-- release last: each press must have a library name whose codes are the
+-- event's, and every library name of the Japanese layout must come. Then the US layout and the
 -- errors of a wrong name.
 local tv = require("tolvane")
 
@@ -19,7 +19,7 @@ repeat
       named[name] = true
     end
   end
-until keyUp
+until keyUp and vk == 0x1B
 for name in pairs(tv.keys) do
   if not named[name] then print("not in the simulator: " .. name) end
 end

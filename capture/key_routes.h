@@ -1,0 +1,48 @@
+#ifndef TOLVANE_KEY_ROUTES_H
+#define TOLVANE_KEY_ROUTES_H
+
+// Which captured key events wait in the ring for the script and which pass to
+// the system unchanged, so that no key is lost when the script cannot take it:
+//
+// - Until the script first asks for input (tolv_waitInput or a
+//   tolv_inputArray_ function), and from its failure on, the gate is closed:
+//   every key passes, and the script sees none.
+// - A press is queued only while the ring keeps room for the release of
+//   every queued press, its own included. One that does not fit passes, and
+//   so does every event of that key up to its release. A key that passes
+//   reaches the system ahead of the queued ones, which the script sends later.
+// - A repeat of a queued press that does not fit is left out: the key stays
+//   held for the script, and the keyboard repeats it again.
+//
+// The gate is written by the script thread and read by the hook; the rest is
+// the hook's thread's alone.
+
+#include <cstdint>
+
+#include "capture/keyqueue.h"
+
+enum class KeyRoute {
+  queued,
+  passed,    // the gate closed, or a later event of a key whose press passed
+  ringFull,  // passed: the ring had no room for it
+  leftOut,   // a repeat of a queued press, with no room for it
+};
+
+inline bool keyRoutePasses(KeyRoute route) { return route == KeyRoute::passed || route == KeyRoute::ringFull; }
+
+void openKeyGate();   // script thread: its first ask for input
+void closeKeyGate();  // after a failure, before its box; before a script starts again
+bool keyGateOpen();
+
+// The hook's decision for one event; a queued event has been pushed.
+KeyRoute routeKeyEvent(const KeyEvent& event);
+
+// Capture resumes after a gap in which releases may have been missed: the
+// release of every key queued down is pushed (their room is kept), so that
+// what the script believes matches the keyboard, and every key is forgotten.
+void releaseQueuedKeys();
+
+// Every key forgotten, nothing pushed: between runs in one process.
+void forgetKeyRoutes();
+
+#endif

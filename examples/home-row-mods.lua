@@ -1,0 +1,32 @@
+-- Home-row modifiers: A S D F are the left Win, Alt, Ctrl and Shift keys
+-- while held, J K L ; the right Shift, Ctrl, Alt and Win (the order people
+-- call GACS); tapped, each is its letter. Every other key goes on unchanged.
+--
+-- Their rules, the defaults of a letter key with a timeout of 300 ms:
+-- - Held, with a key of the other hand pressed and released inside, that key
+--   comes with the modifier, at its release: hold F, then type J for Shift+J.
+-- - A key of the same hand pressed inside makes it its letter, at once: a
+--   same-hand chord holds only once the key has been down for 300 ms.
+-- - Released before the other key (a roll while typing fast), it is its
+--   letter, and the other key follows as it is.
+-- - Pressed within 400 ms of the last key's press, in a run of typing, it is
+--   its letter at once, and holds nothing back.
+-- - Tapped, then pressed again within 150 ms, it is its letter held: it
+--   repeats.
+-- - Held alone for 300 ms it becomes its modifier until its release.
+-- While one is undecided, the keys after it wait, then come in their order.
+-- Win and Alt held alone send the mask key before their release, so that
+-- no Start menu and no menu bar opens.
+--
+-- To adapt: change the modifiers of the table, or the timeout; the guide's
+-- section on dual-role keys tells how to fit the rules to your typing.
+
+local tv = require("tolvane")
+
+local mods = {a = "lwin", s = "lalt", d = "lctrl", f = "lshift",
+              j = "rshift", k = "rctrl", l = "ralt", semicolon = "rwin"}
+for key, hold in pairs(mods) do
+  tv.dual(key, {tap = key, hold = hold, timeout = 300})
+end
+tv.maskLone("lwin", "lalt", "ralt", "rwin")
+tv.run()

@@ -1,0 +1,112 @@
+-- Actions: what a press becomes, done at the press and undone at the release.
+--   "name" or a scan code   that key, held while the key is held
+--   {"lshift", "a"}         those keys, pressed in order, released in reverse
+--   function(ev)            called at the press and at each repeat
+--   false                   nothing; the release is dropped too
+--   true                    the key itself
+--   a layer                 the layer, on while the key is held
+--   tv.without(...)         modifiers released first
+
+local names = require("tolvane.names")
+local send = require("tolvane.send")
+local state = require("tolvane.held")
+local layers = require("tolvane.layers")
+
+local lookup, members = names.lookup, names.members
+local sentDown, up = send.sentDown, send.up
+local owners, suspended, isSuspended = state.owners, state.suspended, state.isSuspended
+local isLayer = layers.isLayer
+
+local actions = {}
+
+local Without = {}
+
+function actions.isWithout(action) return getmetatable(action) == Without end
+local isWithout = actions.isWithout
+
+-- Checks an action when a rule is made, so that a wrong name fails at once.
+function actions.checked(action, level)
+  local kind = type(action)
+  if kind == "string" or kind == "number" then
+    lookup(action, level + 1)
+  elseif kind == "table" and not isLayer(action) and not isWithout(action) then
+    for _, key in ipairs(action) do lookup(key, level + 1) end
+  elseif kind ~= "function" and kind ~= "boolean" and kind ~= "table" then
+    error("an action is a key, a list of keys, a function, a layer, true or false, not a " .. kind, level)
+  end
+  return action
+end
+local checked = actions.checked
+
+---An action that releases the modifiers first (a name such as "ctrl" or
+---"ctrl+alt", or a list), as far as held keys were sent as them, so that the
+---application sees the action without them. restore "release" presses them
+---again at the key's release, "next" only before the next other key; the
+---default is "release" for keys and "next" for a function.
+function actions.without(modifiers, action, restore)
+  local ids = {}
+  local list = type(modifiers) == "table" and modifiers or {}
+  if type(modifiers) == "string" then
+    for part in modifiers:gmatch("[^+]+") do list[#list + 1] = part end
+  end
+  for _, key in ipairs(list) do
+    for _, id in ipairs(members(key, 3)) do ids[#ids + 1] = id end
+  end
+  if restore ~= nil and restore ~= "release" and restore ~= "next" then
+    error("tv.without restores at \"release\" or \"next\", not " .. tostring(restore), 2)
+  end
+  if restore == nil then restore = type(action) == "function" and "next" or "release" end
+  return setmetatable({ids = ids, action = checked(action, 3), restore = restore}, Without)
+end
+
+-- Does an action for the press of a held key; returns its held entry.
+local function perform(action, ev)
+  local kind = type(action)
+  if action == false then return {} end
+  if isWithout(action) then
+    for _, id in ipairs(action.ids) do
+      if sentDown[id] and (owners[id] or 0) > 0 and not isSuspended(id) then
+        up(id)
+        suspended[#suspended + 1] = id
+      end
+    end
+    local entry = perform(action.action, ev, true)
+    entry.restore = action.restore == "release"
+    return entry
+  end
+  if isLayer(action) then
+    action:on()
+    return {layer = action}
+  end
+  if kind == "function" then
+    action(ev)
+    return {fn = action}
+  end
+  local list = kind == "table" and action or {action == true and ev.id or action}
+  local entry = {outputs = {}}
+  for i, key in ipairs(list) do
+    local id = type(key) == "number" and key or lookup(key, 2).sc
+    entry.outputs[i] = id
+    state.hold(id)
+  end
+  return entry
+end
+actions.perform = perform
+
+-- Undoes a held entry at its key's release.
+function actions.finish(entry)
+  if entry.outputs then
+    for i = #entry.outputs, 1, -1 do state.unhold(entry.outputs[i]) end
+  end
+  if entry.layer then entry.layer:off() end
+  if entry.restore then state.restore() end
+end
+
+-- A press that is no repeat, of a key that tv.without did not bind, first
+-- gets back the modifiers that tv.without released.
+function actions.start(action, ev)
+  if action ~= false and not isWithout(action) then state.restore() end
+  state.held[ev.id] = perform(action, ev)
+end
+
+return actions

@@ -1,0 +1,219 @@
+-- Dual-role keys: one key tapped, another held. While such a key is
+-- undecided, the events after it are held back; once it is decided, its own
+-- output goes first (the tap key's press and release, or the hold's press)
+-- and the held-back events are replayed, in order and with their own times,
+-- through every rule as if they had just come.
+--
+-- One rule decides, the others filter it, in this order:
+--   quickTap   pressed again within quickTap ms of its last tap's release,
+--              no key pressed between: its tap key, held
+--   priorIdle  pressed within priorIdle ms of the last press (a typing
+--              streak): a tap at once, down at the press and up at the release
+--   hands      a key of the same hand pressed before the timeout: a tap
+--   holdKeys   a key not in the list pressed: a tap
+--   decide     "press": another key's press is a hold; "release": another
+--              key pressed and released inside is a hold, and this key
+--              released first (a roll) a tap; "timeout": only the timeout
+--              holds
+--   timeout    held that long undecided: a hold (none without it)
+-- and a repeat of a key pressed inside is a hold.
+
+local keyTables = require("tolvane.keys")
+local names = require("tolvane.names")
+local clock = require("tolvane.clock")
+local state = require("tolvane.held")
+local actions = require("tolvane.actions")
+
+local MOD = clock.MOD
+local physical, held = state.physical, state.held
+local perform, finish, checked = actions.perform, actions.finish, actions.checked
+
+local dual = {}
+
+dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
+
+-- The defaults by kind of key, chosen from typing measured through the
+-- examples (bench/run): letters and ; must let a fast typist's rolls through
+-- as letters; the thumb keys the same, and Space repeats when tapped and
+-- held; every other key keeps the rule of a hold at another key's press.
+dual.defaults = {
+  letter = {decide = "release", quickTap = 150, priorIdle = 400, hands = true},
+  thumb = {decide = "release", quickTap = 150, priorIdle = 400, hands = false},
+  other = {decide = "press", quickTap = false, priorIdle = false, hands = false},
+}
+
+local kinds = {}  -- sc -> "letter" | "thumb"
+for _, key in ipairs(keyTables.jp) do
+  if key.name:match("^%l$") or key.name == "semicolon" then kinds[key.sc] = "letter" end
+end
+for _, sc in ipairs({0x39, 0x7B, 0x79, 0x70}) do kinds[sc] = "thumb" end  -- space, 無変換, 変換, かな
+
+-- The modifiers' own presses do not end a typing streak.
+local modifiers = {}
+for _, sc in ipairs({0x2A, 0x36, 0x1D, 0xE01D, 0x38, 0xE038, 0xE05B, 0xE05C}) do modifiers[sc] = true end
+
+local keys = {}     -- id -> the key's roles and rules
+local decided = {}  -- id -> "hold", "tap" (its tap key held) or "tapped" (its tap sent, the key still down)
+local undecided     -- {id, rules, ev, timer, inside = {id = "down" | "up"}, queue = {events}}
+local lastPress     -- the time of the last fresh press that counts for a streak
+local lastTap       -- {id, time}: the last tap's release, until another key is pressed
+local gaps = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last press
+local again  -- an event through every rule, its timers first
+
+function dual.setPipeline(replayed)
+  again = replayed
+end
+
+local function duration(value, what)
+  if value == false or value == 0 then return false end
+  if type(value) ~= "number" or value < 0 then
+    error(("a dual-role key's %s is a number of milliseconds, 0 or false for none"):format(what), 3)
+  end
+  return value
+end
+
+local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
+               priorIdle = true, hands = true, holdKeys = true}
+
+---A key with two roles: tapped it does tap, held it does hold; the options
+---decide which (see above and the guide). An option given replaces only
+---its own default.
+---tv.dual("space", {tap = "space", hold = "lshift", timeout = 200})
+function dual.define(key, roles)
+  local id = names.lookup(key, 3).sc
+  for name in pairs(roles) do
+    if not known[name] then error(("a dual-role key has no option %q"):format(tostring(name)), 2) end
+  end
+  if roles.timeout ~= nil and (type(roles.timeout) ~= "number" or roles.timeout <= 0) then
+    error("a dual-role key's timeout is a number of milliseconds above 0", 2)
+  end
+  if roles.decide ~= nil and roles.decide ~= "press" and roles.decide ~= "release" and roles.decide ~= "timeout" then
+    error("a dual-role key decides at \"press\", \"release\" or \"timeout\", not " .. tostring(roles.decide), 2)
+  end
+  if roles.hands ~= nil and type(roles.hands) ~= "boolean" then
+    error("a dual-role key's hands option is true or false", 2)
+  end
+  local default = dual.defaults[kinds[id] or "other"]
+  local function option(name)
+    if roles[name] ~= nil then return roles[name] end
+    return default[name]
+  end
+  local holdKeys
+  if roles.holdKeys ~= nil then
+    if type(roles.holdKeys) ~= "table" then error("a dual-role key's holdKeys is a list of keys", 2) end
+    holdKeys = {}
+    for _, k in ipairs(roles.holdKeys) do holdKeys[names.lookup(k, 3).sc] = true end
+  end
+  local tap, holding = roles.tap, roles.hold
+  if tap == nil then tap = false end
+  if holding == nil then holding = false end
+  keys[id] = {
+    tap = checked(tap, 3), hold = checked(holding, 3), timeout = roles.timeout,
+    decide = option("decide"), quickTap = duration(option("quickTap"), "quickTap"),
+    priorIdle = duration(option("priorIdle"), "priorIdle"), hands = option("hands"), holdKeys = holdKeys,
+  }
+end
+
+function dual.isDual(id) return keys[id] ~= nil end
+function dual.undecided() return undecided ~= nil end
+
+-- Whether a key is typed by the same hand as another, in the layout in use.
+local function sameHand(a, b)
+  local sides = dual.hands[names.current()]
+  local hand = sides and sides[a]
+  return hand ~= nil and hand == sides[b]
+end
+
+-- A fresh press that went through the rules: the gap since the last press,
+-- which a dual-role key's streak rule reads, and the end of a quick tap's
+-- chance for every other key.
+function dual.notePress(ev)
+  if lastPress then gaps[ev] = (ev.time - lastPress) % MOD end
+  if not modifiers[ev.id] then lastPress = ev.time end
+  if lastTap and lastTap.id ~= ev.id then lastTap = nil end
+end
+
+local function settle(role, ev)
+  local u = undecided
+  undecided = nil
+  if u.timer then u.timer.cancel() end
+  local r = u.rules
+  if role == "hold" then
+    decided[u.id] = "hold"
+    if r.hold ~= false then state.restore() end
+    held[u.id] = perform(r.hold, {id = u.id, sc = u.id, time = tolv_getTime()})
+  else
+    if r.tap ~= false then state.restore() end
+    finish(perform(r.tap, ev or u.ev))
+    if not (ev and ev.up) then decided[u.id] = "tapped" end
+  end
+  for _, e in ipairs(u.queue) do again(e) end
+end
+
+-- The press of a dual-role key, after the rules: a tap at once, or undecided.
+function dual.press(ev)
+  local r = keys[ev.id]
+  local gap = gaps[ev]
+  if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap
+      or r.priorIdle and gap and gap < r.priorIdle then
+    decided[ev.id] = "tap"
+    if r.tap ~= false then state.restore() end
+    held[ev.id] = perform(r.tap, ev)
+    return
+  end
+  local u = {id = ev.id, rules = r, ev = ev, inside = {}, queue = {}}
+  undecided = u
+  if r.timeout then
+    u.timer = clock.at(ev.time + r.timeout, function()
+      if undecided == u then settle("hold") end
+    end)
+  end
+end
+
+-- An event while a dual-role key is undecided: held back, or deciding it.
+function dual.consider(ev)
+  local u = undecided
+  local r, queue = u.rules, u.queue
+  if ev.id == u.id then
+    if not ev.up then return end  -- its own repeats
+    physical[ev.id] = nil
+    lastTap = {id = ev.id, time = ev.time}
+    return settle("tap", ev)
+  end
+  if not ev.up then
+    if u.inside[ev.id] == "down" then  -- a repeat of a key pressed inside
+      queue[#queue + 1] = ev
+      return settle("hold")
+    end
+    queue[#queue + 1] = ev
+    if not u.inside[ev.id] and (physical[ev.id] or held[ev.id]) then return end  -- a repeat of a key from before
+    u.inside[ev.id] = "down"
+    if r.hands and sameHand(u.id, ev.id) then return settle("tap") end
+    if r.holdKeys and not r.holdKeys[ev.id] then return settle("tap") end
+    if r.decide == "press" then return settle("hold") end
+    return
+  end
+  queue[#queue + 1] = ev
+  local inside = u.inside[ev.id] == "down"
+  u.inside[ev.id] = "up"  -- pressed again, a key from before is a key pressed inside
+  if inside and r.decide == "release" then return settle("hold") end
+end
+
+-- A repeat of a decided dual-role key: only a held tap key repeats.
+function dual.absorbs(id)
+  return keys[id] ~= nil and decided[id] ~= nil and decided[id] ~= "tap"
+end
+
+-- The release of a decided dual-role key; false when it is none.
+function dual.release(ev)
+  local role = decided[ev.id]
+  if not keys[ev.id] or not role then return false end
+  decided[ev.id] = nil
+  physical[ev.id] = nil
+  if role ~= "hold" then lastTap = {id = ev.id, time = ev.time} end
+  if held[ev.id] then finish(held[ev.id]) end
+  held[ev.id] = nil
+  return true
+end
+
+return dual

@@ -1,0 +1,215 @@
+// The hook's routes: which key events wait in the ring for the script and
+// which pass to the system unchanged. Each case is a timeline of what the
+// hook is handed and what the script does, with the route of every event.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture/key_routes.h"
+#include "tests/doubles/platform_double.h"
+#include "tests/support/key_queue.h"
+
+namespace {
+
+// d:X / u:X a press or release of virtual key X (a letter), c:X / C:X of the
+// character X; "open" and "close" the gate; "drain" the script taking every
+// waiting event; "release" the hook installed anew.
+struct Step {
+  std::string what;
+  const char* route;  // q queued, p passed, f passed with the ring full, l left out; "" for the others
+};
+
+struct RouteCase {
+  const char* label;
+  std::vector<Step> steps;
+  std::string drained;  // every event the script took, in order, as "d:A u:A"
+};
+
+std::string repeated(const std::string& steps, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += steps;
+  return all;
+}
+
+KeyEvent eventOf(const std::string& what) {
+  const bool up = what[0] == 'u' || what[0] == 'C';
+  const uint32_t code = static_cast<unsigned char>(what[2]);
+  if (what[0] == 'c' || what[0] == 'C') return KeyEvent{0xE7, 0, up ? 1 : 0, 0, static_cast<int32_t>(code)};
+  return KeyEvent{code, code + 0x100, up ? 1 : 0, 0};
+}
+
+std::string nameOf(const KeyEvent& e) {
+  if (e.character != noCharacter) return std::string(e.keyUp ? "C:" : "c:") + static_cast<char>(e.character);
+  return std::string(e.keyUp ? "u:" : "d:") + static_cast<char>(e.vkCode) +
+         (e.scanCode == static_cast<int64_t>(e.vkCode) + 0x100 ? "" : "?");
+}
+
+const char* routeName(KeyRoute route) {
+  switch (route) {
+    case KeyRoute::queued:
+      return "q";
+    case KeyRoute::passed:
+      return "p";
+    case KeyRoute::ringFull:
+      return "f";
+    case KeyRoute::leftOut:
+      return "l";
+  }
+  return "?";
+}
+
+std::vector<Step> strokes(const char* keys, const char* route) {
+  std::vector<Step> steps;
+  for (const char* k = keys; *k; ++k) {
+    steps.push_back({std::string("d:") + *k, route});
+    steps.push_back({std::string("u:") + *k, route});
+  }
+  return steps;
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<RouteCase>& routeCases() {
+  static const std::vector<RouteCase> cases = {
+      {"the gate closed: every key passes, the script sees none",
+       {{"close", ""}, {"d:A", "p"}, {"u:A", "p"}, {"c:e", "p"}, {"C:e", "p"}, {"drain", ""}},
+       ""},
+      {"the gate open: every key waits for the script",
+       {{"d:A", "q"}, {"u:A", "q"}, {"c:e", "q"}, {"C:e", "q"}, {"drain", ""}},
+       "d:A u:A c:e C:e"},
+      {"a press that passed before the gate opened: its repeats and release pass too",
+       {{"close", ""},
+        {"d:A", "p"},
+        {"open", ""},
+        {"d:A", "p"},
+        {"d:B", "q"},
+        {"u:A", "p"},
+        {"u:B", "q"},
+        {"drain", ""}},
+       "d:B u:B"},
+      {"a queued press when the gate closes: from its repeat on, the key passes",
+       {{"d:A", "q"}, {"close", ""}, {"d:A", "p"}, {"u:A", "p"}, {"d:B", "p"}, {"u:B", "p"}},
+       ""},
+      {"a queued press's release still goes to the ring after the gate closed",
+       {{"d:A", "q"}, {"close", ""}, {"u:A", "q"}, {"drain", ""}},
+       "d:A u:A"},
+      {"eight strokes fill the ring; the ninth passes whole",
+       strokes("ABCDEFGH", "q") + std::vector<Step>{{"d:I", "f"}, {"u:I", "p"}, {"drain", ""}},
+       "d:A u:A d:B u:B d:C u:C d:D u:D d:E u:E d:F u:F d:G u:G d:H u:H"},
+      {"eight held keys: a ninth press passes, the eight releases still fit",
+       {{"d:A", "q"},
+        {"d:B", "q"},
+        {"d:C", "q"},
+        {"d:D", "q"},
+        {"d:E", "q"},
+        {"d:F", "q"},
+        {"d:G", "q"},
+        {"d:H", "q"},
+        {"d:I", "f"},
+        {"u:A", "q"},
+        {"u:B", "q"},
+        {"u:C", "q"},
+        {"u:D", "q"},
+        {"u:E", "q"},
+        {"u:F", "q"},
+        {"u:G", "q"},
+        {"u:H", "q"},
+        {"u:I", "p"},
+        {"drain", ""}},
+       "d:A d:B d:C d:D d:E d:F d:G d:H u:A u:B u:C u:D u:E u:F u:G u:H"},
+      {"a repeat of a queued press with no room is left out; the release is kept",
+       {{"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "q"},
+        {"d:A", "l"},
+        {"u:A", "q"},
+        {"drain", ""}},
+       repeated("d:A ", 15) + "u:A"},
+      {"a release of a press never seen fits only beside the kept releases",
+       {{"d:A", "q"},
+        {"d:B", "q"},
+        {"d:C", "q"},
+        {"d:D", "q"},
+        {"d:E", "q"},
+        {"d:F", "q"},
+        {"d:G", "q"},
+        {"d:H", "q"},
+        {"u:Z", "f"},
+        {"u:A", "q"},
+        {"u:Z", "f"},
+        {"drain", ""},
+        {"u:Z", "q"}},
+       "d:A d:B d:C d:D d:E d:F d:G d:H u:A"},
+      {"what the script took makes room again",
+       strokes("ABCDEFGH", "q") + std::vector<Step>{{"drain", ""}} + strokes("IJ", "q") +
+           std::vector<Step>{{"drain", ""}},
+       "d:A u:A d:B u:B d:C u:C d:D u:D d:E u:E d:F u:F d:G u:G d:H u:H d:I u:I d:J u:J"},
+      {"characters are told apart by their unit",
+       {{"c:a", "q"}, {"close", ""}, {"c:b", "p"}, {"open", ""}, {"C:a", "q"}, {"C:b", "p"}, {"drain", ""}},
+       "c:a C:a"},
+      {"a hook installed anew: the releases of the keys queued down, and the keys forgotten",
+       {{"d:A", "q"}, {"c:e", "q"}, {"d:B", "q"}, {"u:B", "q"}, {"release", ""}, {"u:A", "q"}, {"drain", ""}},
+       "d:A c:e d:B u:B u:A C:e u:A"},
+  };
+  return cases;
+}
+
+TEST(KeyRoutes, EachEventWaitsForTheScriptOrPasses) {
+  for (const RouteCase& c : routeCases()) {
+    SCOPED_TRACE(c.label);
+    resetKeyQueue();
+    std::string drained;
+    for (const Step& step : c.steps) {
+      const std::string& what = step.what;
+      SCOPED_TRACE(what);
+      if (what == "open") {
+        openKeyGate();
+      } else if (what == "close") {
+        closeKeyGate();
+      } else if (what == "release") {
+        releaseQueuedKeys();
+      } else if (what == "drain") {
+        drainKeyEventRing();
+        for (const KeyEvent& e : inputArray) drained += (drained.empty() ? "" : " ") + nameOf(e);
+        inputArray.clear();
+      } else {
+        EXPECT_STREQ(step.route, routeName(routeKeyEvent(eventOf(what))));
+      }
+    }
+    EXPECT_EQ(c.drained, drained);
+  }
+}
+
+// A made-up release keeps the scan code the press came with.
+TEST(KeyRoutes, AMadeUpReleaseHasThePressesScanCode) {
+  resetKeyQueue();
+  resetPlatformDouble();
+  doubleClock = 500;
+  routeKeyEvent(KeyEvent{0xA3, 0xE01D, 0, 10});
+  releaseQueuedKeys();
+  drainKeyEventRing();
+  ASSERT_EQ(2u, inputArray.size());
+  EXPECT_EQ(0xA3, inputArray[1].vkCode);
+  EXPECT_EQ(0xE01D, inputArray[1].scanCode);
+  EXPECT_EQ(1, inputArray[1].keyUp);
+  EXPECT_EQ(500, inputArray[1].time);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+-- Dual-role keys, one rule each: every option is given, so that no default
+-- of the key's kind takes part, except for l, which shows a letter's.
+local tv = require("tolvane")
+
+local none = {quickTap = false, priorIdle = false, hands = false}
+local function with(options)
+  local roles = {}
+  for name, value in pairs(none) do roles[name] = value end
+  for name, value in pairs(options) do roles[name] = value end
+  return roles
+end
+
+tv.dual("a", with{tap = "a", hold = "lctrl", decide = "press", timeout = 200})
+tv.dual("s", with{tap = "s", hold = "lshift", decide = "release", timeout = 200})
+tv.dual("d", with{tap = "d", hold = "lalt", decide = "timeout", timeout = 200})
+tv.dual("f", with{tap = "f", hold = "lctrl", decide = "press", quickTap = 150})
+tv.dual("j", with{tap = "j", hold = "rshift", decide = "press", priorIdle = 150})
+tv.dual("k", with{tap = "k", hold = "rctrl", decide = "press", hands = true, timeout = 200})
+tv.dual("space", with{tap = "space", hold = tv.layer{h = "left", e = "end"}, decide = "press",
+                      holdKeys = {"h", "e"}})
+tv.dual("l", {tap = "l", hold = "ralt", timeout = 300})
+tv.maskLone("lalt", "ralt")  -- no menu bar for an Alt held alone
+tv.run()
