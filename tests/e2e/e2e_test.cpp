@@ -300,7 +300,7 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
        "\nerror('x')\n",
        loadFailureBox, L"main.lua:2: x"},
       {"A: binary garbage", binaryGarbage, loadFailureBox, L"main.lua:1: unexpected symbol near 'char(127)'"},
-      {"A: compiled chunk of garbage", bytecodeGarbage, loadFailureBox, L"not enough memory"},
+      {"A: compiled chunk of garbage", bytecodeGarbage, loadFailureBox, L"main.lua: binary chunks are not loaded"},
       {"A: chunk raises a table", "error({code = 1})\n", loadFailureBox, L"(error object is a table value)"},
       {"B: main fails", "function main() error('stop') end\n", mainFailureBox, L"main.lua:1: stop"},
       {"B: main raises a table", "function main() error({code = 1}) end\n", mainFailureBox,

@@ -29,12 +29,11 @@ end
 
 class Fault : public Tolvane {};
 
-// A message of the same prefix over and over, as the box cuts it: at 1,000
-// characters.
-std::wstring cutMessage(const std::wstring& prefix) {
-  std::wstring message;
-  while (message.size() < 1000) message += prefix;
-  return message.substr(0, 1000);
+// What each coroutine adds to the message as it passes it on.
+std::wstring repeated(const std::wstring& text, int times) {
+  std::wstring all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
 }
 
 // Once the failure's box is shown, keys pass to the system unchanged, though
@@ -92,8 +91,10 @@ TEST_F(Fault, WhatWouldCrashTheScriptThreadEndsInTheBox) {
        L"main.lua:1: pattern too complex: more than 2000 items"},
       {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)", L"main.lua:1: too many results to unpack"},
       {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()", L"C stack overflow"},
-      {"coroutines resuming coroutines, each adding to the message",
-       "local function f() return coroutine.wrap(f)() end f()", cutMessage(L"main.lua:1: ")},
+      {"coroutines resuming coroutines", "local function f() return coroutine.wrap(f)() end f()",
+       repeated(L"main.lua:1: ", 18) + L"main"},
+      {"a message longer than the box takes", "error(('x'):rep(1500))",
+       (L"main.lua:1: " + std::wstring(1500, L'x')).substr(0, 1000)},
       {"the longest pattern under the deepest C calls",
        "local function f(n) if n == 0 then assert((('a'):rep(2000)):find(('a?'):rep(2000))) error('deep') end "
        "local ok, message = pcall(f, n - 1) if not ok then error(message, 0) end end f(190)",

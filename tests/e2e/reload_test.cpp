@@ -111,8 +111,10 @@ end
 }
 
 // The old script reads no more keys: A and B wait in the ring, and the new
-// script sends them on as C and D, in order, once.
-TEST_F(Reload, KeysInTheRingGoToTheNewScript) {
+// script sends them on as C and D, in order, once. E, typed after the stop
+// while the new script's chunk sleeps, passes to the system unchanged, ahead
+// of them.
+TEST_F(Reload, KeysInTheRingGoToTheNewScriptAndLaterOnesPass) {
   ASSERT_TRUE(startRunning("tolv_inputArray_size() function main() tolv_sleep(600000) end"));
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
@@ -122,10 +124,12 @@ TEST_F(Reload, KeysInTheRingGoToTheNewScript) {
   EXPECT_TRUE(targetKeys().empty());
   std::string script = remapScript("2", 'A', 'C');
   script.insert(script.find("tolv_sendVkCode"), "if vkCode == 0x42 then vkCode = 0x44 end ");
+  script.insert(script.find("function main()"), "tolv_sleep(800)\n");
   ASSERT_TRUE(saveAndWait(script, "2"));
-  pumpUntil([] { return targetKeys().size() >= 4; }, 1000);
+  sendStroke('E');
+  pumpUntil([] { return targetKeys().size() >= 6; }, 2000);
   settle(200);
-  EXPECT_EQ((std::vector<std::string>{"down 43", "up 43", "down 44", "up 44"}), targetKeys());
+  EXPECT_EQ((std::vector<std::string>{"down 45", "up 45", "down 43", "up 43", "down 44", "up 44"}), targetKeys());
 }
 
 TEST_F(Reload, AReloadAfterAFailureRunsAgain) {
