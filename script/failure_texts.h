@@ -13,7 +13,8 @@ inline constexpr char16_t otherFailureText[] = u"main.lua が正常に実行で�
 inline constexpr char16_t missingScriptText[] = u"main.lua が見つかりません．探したフォルダ：";
 
 // A saved main.lua that does not compile: the running script goes on.
-inline constexpr char16_t reloadFailureText[] = u"保存された main.lua を読み込めません．前のスクリプトが動き続けます．";
+inline constexpr char16_t reloadFailureText[] =
+    u"保存された main.lua を読み込めません．前のスクリプトが動き続けます．";
 
 // Lua's message, in UTF-8, for a main.lua saved in UTF-16; it follows the
 // fixed text in the box as any other message does.

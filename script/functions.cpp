@@ -20,8 +20,9 @@ int tolv_getTime(lua_State* L) {
 
 int tolv_sleep(lua_State* L) {
   const int64_t milliseconds = scriptInteger(L, 1);
-  if (milliseconds > 0) platformSleep(static_cast<uint32_t>(milliseconds));  // low 32 bits
-  stopIfRequested();  // a stop wakes the sleep
+  // Low 32 bits; a stop wakes the sleep.
+  if (milliseconds > 0) platformSleep(static_cast<uint32_t>(milliseconds));
+  stopIfRequested();
   return 0;
 }
 

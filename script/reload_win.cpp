@@ -89,7 +89,8 @@ static void compileSavedScript() {
 }
 
 static bool isLuaFile(std::wstring_view name) {
-  return name.size() >= 4 && CompareStringOrdinal(name.data() + name.size() - 4, 4, L".lua", 4, TRUE) == CSTR_EQUAL;
+  return name.size() >= 4 &&
+         CompareStringOrdinal(name.data() + name.size() - 4, 4, L".lua", 4, TRUE) == CSTR_EQUAL;
 }
 
 namespace {

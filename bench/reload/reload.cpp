@@ -29,7 +29,9 @@ std::string script(int number) {
          "  if first then\n"
          "    first = false\n"
          "    local f = io.open('started.txt', 'wb')\n"
-         "    f:write('" + std::to_string(number) + " ', tolv_getTime()) f:close()\n"
+         "    f:write('" +
+         std::to_string(number) +
+         " ', tolv_getTime()) f:close()\n"
          "  end\n"
          "  tolv_waitInput()\n"
          "end\n";

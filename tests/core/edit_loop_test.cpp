@@ -55,8 +55,7 @@ TEST(FailureBox, TheMessageFollowsABlankLineCut) {
       {"the twenty-first line goes", lines(21, "ab"), fixed + u"\n\n" + utf16OfUtf8(lines(20, "ab"))},
       {"1000 characters whole", std::string(1000, 'x'), fixed + u"\n\n" + std::u16string(1000, u'x')},
       {"the 1001st goes", std::string(1001, 'x'), fixed + u"\n\n" + std::u16string(1000, u'x')},
-      {"a pair of surrogates is never split", std::string(999, 'x') + "\xF0\x9F\x98\x80",
-       fixed + u"\n\n" + x999},
+      {"a pair of surrogates is never split", std::string(999, 'x') + "\xF0\x9F\x98\x80", fixed + u"\n\n" + x999},
       {"Japanese counted by character", lines(1, std::string(600 * 3 / 3, 'a')) + "\xE3\x81\x82",
        fixed + u"\n\n" + std::u16string(600, u'a') + u"\u3042"},
   };

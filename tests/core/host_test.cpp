@@ -72,8 +72,9 @@ struct ScriptCase {
 };
 
 const char16_t atPastTheEnd[] = u"tolv_inputArray_at: index 0 is outside the input array (size 0)";
-const char16_t utf16Message[] = u"main.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u3055\u308C\u3066\u3044\u307E\u3059\uFF0E"
-                                u"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E";
+const char16_t utf16Message[] =
+    u"main.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u3055\u308C\u3066\u3044\u307E\u3059\uFF0E"
+    u"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E";
 
 const ScriptCase scriptCases[] = {
     {"empty file", "", &main, {}, u"main is not a function: the global main is nil"},
@@ -88,13 +89,22 @@ const ScriptCase scriptCases[] = {
      &main,
      {2},
      u"main.lua:2: x"},
-    {"a byte-order mark keeps the lines' numbers", "\xEF\xBB\xBF\n\nerror('after the mark')", &load, {},
+    {"a byte-order mark keeps the lines' numbers",
+     "\xEF\xBB\xBF\n\nerror('after the mark')",
+     &load,
+     {},
      u"main.lua:3: after the mark"},
     {"saved in UTF-16 with its mark", std::string_view("\xFF\xFE-\0-\0", 6), &load, {}, utf16Message},
     {"saved in UTF-16 without a mark", std::string_view("-\0-\0", 4), &load, {}, utf16Message},
-    {"a compiled chunk is refused", std::string_view("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12), &load, {},
+    {"a compiled chunk is refused",
+     std::string_view("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12),
+     &load,
+     {},
      u"main.lua: binary chunks are not loaded"},
-    {"a compiled chunk after a byte-order mark", std::string_view("\xEF\xBB\xBF\x1bLua\x51\x00", 9), &load, {},
+    {"a compiled chunk after a byte-order mark",
+     std::string_view("\xEF\xBB\xBF\x1bLua\x51\x00", 9),
+     &load,
+     {},
      u"main.lua: binary chunks are not loaded"},
     {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}, u"main.lua: binary chunks are not loaded"},
     {"syntax error", "\nfunction main(", &load, {}, u"main.lua:2: <name> or '...' expected near '<eof>'"},
@@ -113,8 +123,16 @@ const ScriptCase scriptCases[] = {
      &main,
      {1, 2},
      u"main.lua:1: x"},
-    {"chunk returns values", "tolv_sleep(1) function main() error('x') end return 1, 2, 3", &main, {1}, u"main.lua:1: x"},
-    {"endless recursion", "local function f() return 1 + f() end function main() f() end", &main, {}, u"main.lua:1: stack overflow"},
+    {"chunk returns values",
+     "tolv_sleep(1) function main() error('x') end return 1, 2, 3",
+     &main,
+     {1},
+     u"main.lua:1: x"},
+    {"endless recursion",
+     "local function f() return 1 + f() end function main() f() end",
+     &main,
+     {},
+     u"main.lua:1: stack overflow"},
     {"index past the end", "function main() tolv_inputArray_at(0) end", &other, {}, atPastTheEnd},
     {"index past the end through pcall",
      "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end",

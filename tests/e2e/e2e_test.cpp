@@ -294,7 +294,8 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
     const std::wstring& text;
     const wchar_t* detail;  // below the text, after a blank line
   } cases[] = {
-      {"A: syntax error", "function main(\n", loadFailureBox, L"main.lua:2: <name> or '...' expected near '<eof>'"},
+      {"A: syntax error", "function main(\n", loadFailureBox,
+       L"main.lua:2: <name> or '...' expected near '<eof>'"},
       {"A: an error after a byte-order mark, its line counted",
        "\xEF\xBB\xBF"
        "\nerror('x')\n",
@@ -307,7 +308,8 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
        L"(error object is a table value)"},
       {"B: empty file, so no main", "", mainFailureBox, L"main is not a function: the global main is nil"},
       {"B: no main", "x = 1\n", mainFailureBox, L"main is not a function: the global main is nil"},
-      {"B: main is a number", "main = 42\n", mainFailureBox, L"main is not a function: the global main is a number"},
+      {"B: main is a number", "main = 42\n", mainFailureBox,
+       L"main is not a function: the global main is a number"},
       {"B: endless recursion", "local function f() return f() + 1 end\nfunction main() return f() end\n",
        mainFailureBox, L"main.lua:1: stack overflow"},
       {"B: endless recursion through a metamethod",

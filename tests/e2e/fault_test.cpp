@@ -89,7 +89,8 @@ TEST_F(Fault, WhatWouldCrashTheScriptThreadEndsInTheBox) {
   } cases[] = {
       {"a pattern of 30000 items", "(('a'):rep(30000)):find(('a?'):rep(30000))",
        L"main.lua:1: pattern too complex: more than 2000 items"},
-      {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)", L"main.lua:1: too many results to unpack"},
+      {"unpack over the whole int range", "unpack({}, -2^31, 2^31 - 1)",
+       L"main.lua:1: too many results to unpack"},
       {"gsub calling itself", "local function f() return (('x'):gsub('x', f)) end f()", L"C stack overflow"},
       {"coroutines resuming coroutines, each adding to the message, cut at the box's limit",
        "local function f() return coroutine.wrap(f)() end f()", repeated(L"main.lua:1: ", 84).substr(0, 1000)},

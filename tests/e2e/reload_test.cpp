@@ -20,8 +20,8 @@ function main()
   while tolv_inputArray_size() > 0 do
     local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
-    if vkCode == )" + std::to_string(from) +
-         " then vkCode = " + std::to_string(to) + R"( end
+    if vkCode == )" +
+         std::to_string(from) + " then vkCode = " + std::to_string(to) + R"( end
     tolv_sendVkCode(vkCode, keyUp)
   end
 end
@@ -144,8 +144,9 @@ TEST_F(Reload, AReloadAfterAFailureRunsAgain) {
 TEST_F(Reload, AFileInUtf16IsToBeSavedAsUtf8) {
   const std::string utf16("\xFF\xFE-\0-\0\n\0", 8);
   program = startProgram(makeFolder(utf16));
-  EXPECT_EQ(loadFailureBox + L"\n\nmain.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u3055\u308C\u3066\u3044\u307E\u3059\uFF0E"
-                             L"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E",
+  EXPECT_EQ(loadFailureBox +
+                L"\n\nmain.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u3055\u308C\u3066\u3044\u307E\u3059\uFF0E"
+                L"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E",
             boxShown());
   ASSERT_TRUE(saveAndWait("\xEF\xBB\xBF" + remapScript("2", 'A', 'B'), "2"));
 }

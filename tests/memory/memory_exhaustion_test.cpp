@@ -71,7 +71,8 @@ TEST_F(MemoryExhaustion, InputArrayGrowthFailingIsAnOtherFailure) {
   hosting = false;
   hook.join();
   ASSERT_EQ(1u, doubleFailures.size());
-  EXPECT_TRUE(doubleFailures[0].starts_with(std::u16string(otherFailureText) + u"\n\n")) << "the box names the fault";
+  EXPECT_TRUE(doubleFailures[0].starts_with(std::u16string(otherFailureText) + u"\n\n"))
+      << "the box names the fault";
   // The drain failed on a full array holding a good part of the limit.
   EXPECT_EQ(inputArray.capacity(), inputArray.size());
   EXPECT_LT(addressSpaceLimit() / 8, inputArray.size() * sizeof(KeyEvent));

@@ -23,7 +23,8 @@ std::wstring className(HWND window) {
 // Whole, however long: a box's message runs to a thousand characters.
 std::wstring windowText(HWND window) {
   std::wstring text(static_cast<size_t>(std::max(GetWindowTextLengthW(window), 0)) + 1, L'\0');
-  text.resize(static_cast<size_t>(std::max(GetWindowTextW(window, text.data(), static_cast<int>(text.size())), 0)));
+  text.resize(
+      static_cast<size_t>(std::max(GetWindowTextW(window, text.data(), static_cast<int>(text.size())), 0)));
   return text;
 }
 
