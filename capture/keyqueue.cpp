@@ -11,6 +11,7 @@ std::atomic<uint32_t> ringWriteBegun{0};
 std::atomic<uint32_t> ringReadCount{0};
 std::vector<KeyEvent>& inputArray = *new std::vector<KeyEvent>;
 std::atomic<bool> inputWaiterWaiting{false};
+std::atomic<bool> scriptStopRequested{false};
 
 // Most records the array may hold: the limit of the container the script API
 // was first written against, or ours where that is smaller.
@@ -87,6 +88,7 @@ bool waitForInputEvent(uint32_t limit) {
   drainKeyEventRing();
   const uint32_t began = platformTime();
   while (inputArray.empty()) {
+    if (scriptStopRequested.load(std::memory_order_seq_cst)) return false;
     uint32_t left = platformWaitForever;
     if (limit != platformWaitForever) {
       const uint32_t waited = platformTime() - began;

@@ -43,6 +43,10 @@ extern std::vector<KeyEvent>& inputArray;
 // Raised by the script thread while it waits for input; read by every push.
 extern std::atomic<bool> inputWaiterWaiting;
 
+// Raised to stop the running script (a reload), lowered before the next one
+// runs. A wait for input ends at once while it is raised.
+extern std::atomic<bool> scriptStopRequested;
+
 // Main thread: the hook, and whatever else gives the script an event.
 void pushKeyEvent(KeyEvent event);
 // Script thread.

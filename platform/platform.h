@@ -16,8 +16,13 @@ struct KeyInput {
 };
 
 uint32_t platformTime();                         // timeGetTime: ms, wraps at 2^32
-void platformSleep(uint32_t milliseconds);       // Sleep
+// The script thread's sleep (Sleep), which platformWakeSleeper ends early,
+// and with it every later one until platformRearmSleeper.
+void platformSleep(uint32_t milliseconds);
+void platformWakeSleeper();
+void platformRearmSleeper();
 void platformShowFailure(const char16_t* text);  // message box captioned "Tolvane", OK only
+void platformDebugOutput(const char16_t* text);  // OutputDebugStringW
 [[noreturn]] void platformEndProcess(int code);  // ExitProcess: the process ends with code
 // SendInput of one keyboard INPUT, extraInfo in its dwExtraInfo; returns
 // after the system has run the low-level hooks for it, false when the system

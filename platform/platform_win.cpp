@@ -7,12 +7,22 @@
 
 uint32_t platformTime() { return timeGetTime(); }
 
-void platformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+// Manual-reset: a stop of the script ends its sleep, and any sleep that
+// begins before the next script runs.
+static const HANDLE sleepCut = CreateEventW(NULL, TRUE, FALSE, NULL);
+
+void platformSleep(uint32_t milliseconds) { WaitForSingleObject(sleepCut, milliseconds); }
+
+void platformWakeSleeper() { SetEvent(sleepCut); }
+
+void platformRearmSleeper() { ResetEvent(sleepCut); }
 
 // char16_t and wchar_t are both UTF-16 code units on Windows.
 void platformShowFailure(const char16_t* text) {
   MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text), L"Tolvane", MB_OK);
 }
+
+void platformDebugOutput(const char16_t* text) { OutputDebugStringW(reinterpret_cast<const wchar_t*>(text)); }
 
 void platformEndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 

@@ -7,6 +7,7 @@
 #include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
+#include "script/stop.h"
 #include "script/values.h"
 #include "synthesis/synthesis.h"
 
@@ -19,7 +20,9 @@ int tolv_getTime(lua_State* L) {
 
 int tolv_sleep(lua_State* L) {
   const int64_t milliseconds = scriptInteger(L, 1);
-  if (milliseconds > 0) platformSleep(static_cast<uint32_t>(milliseconds));  // low 32 bits
+  // Low 32 bits; a stop wakes the sleep.
+  if (milliseconds > 0) platformSleep(static_cast<uint32_t>(milliseconds));
+  stopIfRequested();
   return 0;
 }
 
@@ -85,11 +88,15 @@ int tolv_waitInput(lua_State* L) {
     limit = milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0;  // low 32 bits
   }
   if (!keyGateOpen()) takeInput();
-  pushScriptBoolean(L, waitForInputEvent(limit));
+  const bool arrived = waitForInputEvent(limit);
+  stopIfRequested();  // a stop ends the wait
+  pushScriptBoolean(L, arrived);
   return 1;
 }
 
+// A script being stopped sends nothing more, nor asks the IME.
 int sendKeyFromScript(lua_State* L, KeyInputKind kind) {
+  stopIfRequested();
   sendKey(kind, scriptInteger(L, 1), scriptBoolean(L, 2));
   return 0;
 }
@@ -104,11 +111,13 @@ int tolv_isImeEnabled(lua_State* L) {
 }
 
 int tolv_enableIme(lua_State*) {
+  stopIfRequested();
   setImeOpen(true);
   return 0;
 }
 
 int tolv_disableIme(lua_State*) {
+  stopIfRequested();
   setImeOpen(false);
   return 0;
 }
@@ -136,6 +145,7 @@ int tolv_getImeConversionMode(lua_State* L) {
 }
 
 int tolv_setImeConversionMode(lua_State* L) {
+  stopIfRequested();
   setImeConversionMode(scriptInteger(L, 1));
   return 0;
 }

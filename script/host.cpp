@@ -16,6 +16,8 @@ extern "C" {
 #include "script/files.h"
 #include "script/functions.h"
 #include "script/guards.h"
+#include "script/main_file.h"
+#include "script/utf16_text.h"
 #include "synthesis/held_keys.h"
 
 const char16_t* scriptFailureText(ScriptFailure failure) {
@@ -72,8 +74,11 @@ lua_State* newScriptState() {
 
 // The chunk's results stay on the stack, unused.
 ScriptFailure runScriptChunk(lua_State* L, const char* fileName) {
-  const std::string chunkName = std::string("@") + fileName;
-  if (loadScriptFile(L, fileName, chunkName.c_str()) != 0) return ScriptFailure::load;
+  if (loadMainFile(L, fileName) != 0) return ScriptFailure::load;
+  return runLoadedChunk(L);
+}
+
+ScriptFailure runLoadedChunk(lua_State* L) {
   if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
   return ScriptFailure::none;
 }
@@ -109,7 +114,7 @@ static std::string luaErrorMessage(lua_State* L) {
 }
 
 static ScriptFailure runChunk(lua_State* L, const char* fileName, const std::string* text, bool compiled) {
-  if (!text) return runScriptChunk(L, fileName);
+  if (!text) return fileName ? runScriptChunk(L, fileName) : runLoadedChunk(L);
   return compiled ? runCompiledChunk(L, fileName, *text) : runScriptChunkText(L, fileName, *text);
 }
 
@@ -167,6 +172,40 @@ void closeEndedScriptState(lua_State* L) {
   }
 }
 
+// The interpreter's message, as the script's author reads it: the failed call
+// of a main that is no function names main; a failure of memory says so.
+std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::string& detail) {
+  if (failure == ScriptFailure::main && detail.rfind("attempt to call a ", 0) == 0 && detail.size() > 24 &&
+      detail.compare(detail.size() - 6, 6, " value") == 0) {
+    lua_pushstring(L, "main");
+    lua_rawget(L, LUA_GLOBALSINDEX);  // no metamethod runs here
+    const std::string type = luaL_typename(L, -1);
+    lua_pop(L, 1);
+    return "main is not a function: the global main is " + (type == "nil" ? type : "a " + type);
+  }
+  if (detail == "std::bad_alloc") return "not enough memory";
+  return detail;
+}
+
+// Whole lines while they fit; a line longer than what is left is cut within,
+// never inside a surrogate pair.
+std::u16string failureBoxText(const char16_t* text, const std::string& detail) {
+  std::u16string box = text;
+  if (detail.empty()) return box;
+  const std::u16string message = utf16OfUtf8(detail);
+  size_t end = 0;
+  for (size_t lines = 0; end < message.size() && lines < failureDetailLines; ++lines) {
+    const size_t lineEnd = message.find(u'\n', end);
+    end = lineEnd == std::u16string::npos ? message.size() : lineEnd + 1;
+  }
+  if (end > 0 && message[end - 1] == u'\n') --end;
+  if (end > failureDetailUnits) {
+    end = failureDetailUnits;
+    if (message[end] >= 0xDC00 && message[end] < 0xE000) --end;  // a low surrogate stays with its high one
+  }
+  return box + u"\n\n" + message.substr(0, end);
+}
+
 static bool readable(const std::string& path) {
   std::FILE* file = openFileUtf8(path.c_str(), "rb");
   if (!file) return false;
@@ -197,38 +236,13 @@ ScriptLocation locateScript(const char* fileName) {
   return location;
 }
 
-// UTF-16 of UTF-8 text; a byte that begins no character becomes U+FFFD.
-static void appendUtf16(std::u16string& out, const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    uint32_t code = length == 1 ? c : c & (0x7F >> length);
-    for (size_t j = 1; j < length; ++j) code = (code << 6) | (static_cast<unsigned char>(text[i + j]) & 0x3F);
-    if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-    i += length;
-  }
-}
-
 std::u16string missingScriptBox(const std::vector<std::string>& folders) {
   std::u16string text = missingScriptText;
-  for (const std::string& folder : folders) {
-    text += u'\n';
-    appendUtf16(text, folder);
-  }
+  for (const std::string& folder : folders) text += u'\n' + utf16OfUtf8(folder);
   return text;
 }
 
-// The user sees only the fixed texts, never the interpreter's message. The
+// The user sees the fixed text and, below it, the interpreter's message. The
 // keys come back first: the script's finalizers, which run as the state is
 // closed, are the script's and may never end (no hook runs in them). Its
 // memory is returned before the box, which waits for the user; what the
@@ -243,15 +257,17 @@ std::optional<int> runScriptHost(const char* fileName) {
   }
   lua_State* L = newScriptState();
   ScriptFailure failure = ScriptFailure::other;
+  std::string detail;
   try {
-    failure = runScript(L, location.path.c_str());
+    failure = runScript(L, location.path.c_str(), nullptr, &detail);
   } catch (const ScriptExit& exit) {
     return exit.code;  // the state stays: the process ends
   }
+  detail = L ? authorsMessage(L, failure, detail) : "not enough memory";
   releaseKeysOfEndedScript();
   closeEndedScriptState(L);
   releaseKeysOfEndedScript();
   closeKeyGate();
-  platformShowFailure(scriptFailureText(failure));
+  platformShowFailure(failureBoxText(scriptFailureText(failure), detail).c_str());
   return std::nullopt;
 }

@@ -54,12 +54,15 @@ ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::
 // as above: loaded as it is, the one binary chunk ever loaded.
 ScriptFailure runCompiledChunk(lua_State* L, const char* fileName, const std::string& chunk);
 ScriptFailure callScriptMain(lua_State* L);
+// Runs the chunk that a caller has loaded, at the top of the stack.
+ScriptFailure runLoadedChunk(lua_State* L);
 
 // Runs the chunk, then calls the global main back to back, each call after
 // beforeMain (when given) has agreed, until a step fails or beforeMain says
 // no. Returns how the run ended; detail, when given, receives the
 // interpreter's error message or the exception's text. text, when given, is
-// the file's, already read, or compiled from it by the checker.
+// the file's, already read, or compiled from it by the checker; with neither
+// text nor fileName, the chunk is already loaded at the top of the stack.
 ScriptFailure runScript(lua_State* L, const char* fileName, bool (*beforeMain)() = nullptr,
                         std::string* detail = nullptr, const std::string* text = nullptr, bool compiled = false);
 
@@ -71,6 +74,15 @@ void forgetScriptRun();
 // After a failure: the keys the script left down are released, as the
 // program's own injections, before anything else can happen.
 void releaseKeysOfEndedScript();
+
+// The interpreter's message, as the script's author reads it, for the box
+// and the simulator's --lua-errors alike; L is the failed script's state.
+std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::string& detail);
+
+// The box of a failure: its fixed text, then, after a blank line, what went
+// wrong as the interpreter says it, cut at failureDetailLines lines or
+// failureDetailUnits units; the text alone when there is no message.
+std::u16string failureBoxText(const char16_t* text, const std::string& detail);
 
 // Where the script is: fileName in the current folder, else in the
 // executable's (UTF-8, the path to load). When it is in neither, found is
@@ -89,8 +101,8 @@ std::u16string missingScriptBox(const std::vector<std::string>& folders);
 // Closes a state whose script has ended, with its finalizers.
 void closeEndedScriptState(lua_State* L);
 
-// The program's script thread: the script found, the run; after a failure, the state closed,
-// the releases and the failure's box, and nothing is returned. When the
+// One run of the script found: after a failure, the state closed, the
+// releases and the failure's box with the message, and nothing is returned. When the
 // script ends the program instead (os.exit, a panic), its exit code: the
 // program then ends as its Exit ends it, the releases included.
 std::optional<int> runScriptHost(const char* fileName);

@@ -1,10 +1,16 @@
-// The script thread: started once at start-up, never waited for or stopped.
+// The script thread: started once at start-up, never waited for. It runs
+// main.lua, and again each time a save brings a new one that compiles.
 
 #include "script/script_thread.h"
 
 #include <optional>
+#include <string>
 
+#include "capture/key_routes.h"
+#include "capture/keyqueue.h"
 #include "script/host.h"
+#include "script/reload.h"
+#include "script/stop.h"
 
 static DWORD scriptThreadId = 0;
 static const ScriptThreadEnds* threadEnds = nullptr;
@@ -25,13 +31,62 @@ static LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
   for (;;) Sleep(INFINITE);
 }
 
+// Keys that waited for a failed script are old by the time a save brings
+// the script back: they are dropped, while a stopped script's go to the new
+// one.
+static void dropWaitingKeys() {
+  drainKeyEventRing();
+  inputArray.clear();
+}
+
+// The keys come back first: the script's finalizers, which run as the state
+// is closed, are the script's and may never end (no hook runs in them). What
+// they sent is released too. Keys then pass to the system until the next
+// script first asks for them. A failure's box waits for the user on a thread
+// of its own, while the next save may bring the script back.
+// file names the script to load into L; nullptr when its chunk is loaded.
+static std::optional<int> runReloadingHost(lua_State* L, const char* file) {
+  for (;;) {
+    ScriptFailure failure = ScriptFailure::other;
+    std::string detail;
+    bool stopped = false;
+    try {
+      failure = runScript(L, file, nullptr, &detail);
+    } catch (const ScriptExit& exit) {
+      return exit.code;  // the state stays: the process ends
+    } catch (const ScriptStopped&) {
+      stopped = true;
+    }
+    closeKeyGate();
+    if (!stopped) detail = L ? authorsMessage(L, failure, detail) : "not enough memory";
+    releaseKeysOfEndedScript();
+    closeEndedScriptState(L);
+    releaseKeysOfEndedScript();
+    if (!stopped) showBoxAside(AsideBox::failure, failureBoxText(scriptFailureText(failure), detail).c_str());
+    L = waitForReloadedState();
+    if (!stopped) dropWaitingKeys();
+    file = nullptr;
+  }
+}
+
+// With no main.lua in either folder the box says where it was looked for,
+// and the current folder is watched for one.
+static std::optional<int> runScriptThread(const char* fileName) {
+  const ScriptLocation location = locateScript(fileName);
+  startScriptWatch(location.found ? location.path.c_str() : fileName);
+  if (location.found) return runReloadingHost(newProgramState(), location.path.c_str());
+  closeKeyGate();
+  showBoxAside(AsideBox::failure, missingScriptBox(location.folders).c_str());
+  return runReloadingHost(waitForReloadedState(), nullptr);
+}
+
 DWORD WINAPI scriptThread(LPVOID parameter) {
   threadEnds = static_cast<const ScriptThreadEnds*>(parameter);
   scriptThreadId = GetCurrentThreadId();
   ULONG guarantee = crashStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   earlierFilter = SetUnhandledExceptionFilter(onUnhandledException);
-  const std::optional<int> exitCode = runScriptHost("main.lua");  // returns after the failure box
+  const std::optional<int> exitCode = runScriptThread("main.lua");
   if (exitCode) threadEnds->exitProgram(*exitCode);
   return 0;
 }

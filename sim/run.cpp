@@ -131,21 +131,6 @@ void addLibraryFolders(lua_State* L) {
 #endif
 }
 
-// The interpreter's message, as the script's author reads it: the failed call
-// of a main that is no function names main; a failure of memory says so.
-std::string authorsMessage(lua_State* L, ScriptFailure failure, const std::string& detail) {
-  if (failure == ScriptFailure::main && detail.rfind("attempt to call a ", 0) == 0 && detail.size() > 24 &&
-      detail.compare(detail.size() - 6, 6, " value") == 0) {
-    lua_pushstring(L, "main");
-    lua_rawget(L, LUA_GLOBALSINDEX);  // no metamethod runs here
-    const std::string type = luaL_typename(L, -1);
-    lua_pop(L, 1);
-    return "main is not a function: the global main is " + (type == "nil" ? type : "a " + type);
-  }
-  if (detail == "std::bad_alloc") return "not enough memory";
-  return detail;
-}
-
 // os.date without a time answers for midnight (local time) of the day given,
 // so that a test of a script that types the date gives the same text every day.
 void fixDate(lua_State* L, const char* date) {

@@ -32,13 +32,20 @@ class HostTest : public ::testing::Test {
     fs::remove_all(folder);
   }
   static void writeScript(const std::string& text) { std::ofstream("main.lua", std::ios::binary) << text; }
-  // Runs the host to its failure; the sleeps are the script's probes.
+  // Runs the host to its failure; the sleeps are the script's probes. The
+  // box's fixed text is returned, what follows its blank line kept in detail.
   std::u16string runHost(const std::string& script) {
     writeScript(script);
     runScriptHost("main.lua");
     EXPECT_EQ(1u, doubleFailures.size());
-    return doubleFailures.empty() ? u"" : doubleFailures[0];
+    return splitBox(doubleFailures.empty() ? u"" : doubleFailures[0]);
   }
+  std::u16string splitBox(const std::u16string& box) {
+    const size_t blank = box.find(u"\n\n");
+    detail = blank == std::u16string::npos ? u"" : box.substr(blank + 2);
+    return box.substr(0, blank);
+  }
+  std::u16string detail;
 };
 
 const std::u16string load = loadFailureText, main = mainFailureText, other = otherFailureText;
@@ -58,66 +65,104 @@ TEST(FailureTexts, AreTheProgramsOwn) {
 
 struct ScriptCase {
   const char* label;
-  const char* script;
+  std::string_view script;
   const std::u16string* text;
   std::vector<uint32_t> probes;  // tolv_sleep arguments the script reached
+  const char16_t* detail;        // the box's message, as the interpreter or the script function says it
 };
 
+const char16_t atPastTheEnd[] = u"tolv_inputArray_at: index 0 is outside the input array (size 0)";
+const char16_t utf16Message[] =
+    u"main.lua \u306F UTF-16 \u3067\u4FDD\u5B58\u3055\u308C\u3066\u3044\u307E\u3059\uFF0E"
+    u"UTF-8 \u3067\u4FDD\u5B58\u3057\u3066\u304F\u3060\u3055\u3044\uFF0E";
+
 const ScriptCase scriptCases[] = {
-    {"empty file", "", &main, {}},
+    {"empty file", "", &main, {}, u"main is not a function: the global main is nil"},
     {"a byte-order mark is skipped",
      "\xEF\xBB\xBF"
      "tolv_sleep(1) function main() error('x') end",
      &main,
-     {1}},
+     {1},
+     u"main.lua:1: x"},
     {"a byte-order mark before a first line of '#'",
      "\xEF\xBB\xBF#!tolvane\ntolv_sleep(2) function main() error('x') end",
      &main,
-     {2}},
-    {"a compiled chunk is refused", "\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", &load, {}},
-    {"a compiled chunk after a byte-order mark", "\xEF\xBB\xBF\x1bLua\x51\x00", &load, {}},
-    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}},
-    {"syntax error", "function main(", &load, {}},
-    {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}},
-    {"chunk raises a table", "error({})", &load, {}},
-    {"no main", "tolv_sleep(1)", &main, {1}},
-    {"main is a number", "main = 42", &main, {}},
-    {"main raises a table", "function main() error({}) end", &main, {}},
+     {2},
+     u"main.lua:2: x"},
+    {"a byte-order mark keeps the lines' numbers",
+     "\xEF\xBB\xBF\n\nerror('after the mark')",
+     &load,
+     {},
+     u"main.lua:3: after the mark"},
+    {"saved in UTF-16 with its mark", std::string_view("\xFF\xFE-\0-\0", 6), &load, {}, utf16Message},
+    {"saved in UTF-16 without a mark", std::string_view("-\0-\0", 4), &load, {}, utf16Message},
+    {"a compiled chunk is refused",
+     std::string_view("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12),
+     &load,
+     {},
+     u"main.lua: binary chunks are not loaded"},
+    {"a compiled chunk after a byte-order mark",
+     std::string_view("\xEF\xBB\xBF\x1bLua\x51\x00", 9),
+     &load,
+     {},
+     u"main.lua: binary chunks are not loaded"},
+    {"binary garbage", "\x1bLu\x01\x02\xff\xfe garbage", &load, {}, u"main.lua: binary chunks are not loaded"},
+    {"syntax error", "\nfunction main(", &load, {}, u"main.lua:2: <name> or '...' expected near '<eof>'"},
+    {"chunk raises", "tolv_sleep(1) error('no')", &load, {1}, u"main.lua:1: no"},
+    {"chunk raises a table", "error({})", &load, {}, u"(error object is a table value)"},
+    {"no main", "tolv_sleep(1)", &main, {1}, u"main is not a function: the global main is nil"},
+    {"main is a number", "main = 42", &main, {}, u"main is not a function: the global main is a number"},
+    {"main raises a table", "function main() error({}) end", &main, {}, u"(error object is a table value)"},
     {"main raises on its fourth call",
      "local n = 0 function main() n = n + 1 if n == 4 then error('x') end tolv_sleep(n) end",
      &main,
-     {1, 2, 3}},
+     {1, 2, 3},
+     u"main.lua:1: x"},
     {"main replaces itself",
      "function main() tolv_sleep(1) main = function() tolv_sleep(2) error('x') end end",
      &main,
-     {1, 2}},
-    {"chunk returns values", "tolv_sleep(1) function main() error('x') end return 1, 2, 3", &main, {1}},
-    {"endless recursion", "local function f() return 1 + f() end function main() f() end", &main, {}},
-    {"index past the end", "function main() tolv_inputArray_at(0) end", &other, {}},
+     {1, 2},
+     u"main.lua:1: x"},
+    {"chunk returns values",
+     "tolv_sleep(1) function main() error('x') end return 1, 2, 3",
+     &main,
+     {1},
+     u"main.lua:1: x"},
+    {"endless recursion",
+     "local function f() return 1 + f() end function main() f() end",
+     &main,
+     {},
+     u"main.lua:1: stack overflow"},
+    {"index past the end", "function main() tolv_inputArray_at(0) end", &other, {}, atPastTheEnd},
     {"index past the end through pcall",
      "function main() pcall(tolv_inputArray_at, 0) tolv_sleep(9) end",
      &other,
-     {}},
+     {},
+     atPastTheEnd},
     {"negative index through nested pcall",
      "function main() pcall(function() pcall(tolv_inputArray_at, -1) end) tolv_sleep(9) end",
      &other,
-     {}},
+     {},
+     u"tolv_inputArray_at: index -1 is outside the input array (size 0)"},
     {"erase past the end through pcall",
      "function main() pcall(tolv_inputArray_erase, 0) tolv_sleep(9) end",
      &other,
-     {}},
+     {},
+     u"tolv_inputArray_erase: index 0 is outside the input array (size 0)"},
     {"index past the end inside a coroutine",
      "function main() coroutine.wrap(function() pcall(tolv_inputArray_at, 3) end)() tolv_sleep(9) end",
      &other,
-     {}},
-    {"index past the end in the chunk", "tolv_inputArray_at(0)", &other, {}},
+     {},
+     u"tolv_inputArray_at: index 3 is outside the input array (size 0)"},
+    {"index past the end in the chunk", "tolv_inputArray_at(0)", &other, {}, atPastTheEnd},
 };
 
 TEST_F(HostTest, FailuresEndInTheirBox) {
   for (const ScriptCase& c : scriptCases) {
     SCOPED_TRACE(c.label);
     resetPlatformDouble();
-    EXPECT_EQ(*c.text, runHost(c.script));
+    EXPECT_EQ(*c.text, runHost(std::string(c.script)));
+    EXPECT_EQ(c.detail, detail);
     EXPECT_EQ(c.probes, doubleSleeps);
   }
 }
@@ -138,7 +183,8 @@ TEST_F(HostTest, AScriptBesideTheProgramIsFoundFromAnotherFolder) {
   std::ofstream(beside, std::ios::binary) << "tolv_sleep(4) function main() error('x') end";
   runScriptHost("tolvane-host-beside.lua");
   fs::remove(beside);
-  EXPECT_EQ(std::vector<std::u16string>{main}, doubleFailures);
+  ASSERT_EQ(1u, doubleFailures.size());
+  EXPECT_EQ(main, splitBox(doubleFailures[0]));
   EXPECT_EQ(std::vector<uint32_t>{4}, doubleSleeps);
 }
 
@@ -154,7 +200,7 @@ TEST(MissingScriptBox, NamesEachFolderOnALine) {
 TEST_F(HostTest, MainIsCalledBackToBackUntilItFails) {
   runHost("local n = 0 function main() n = n + 1 if n == 100 then error('x') end tolv_sleep(1) end");
   EXPECT_EQ(99u, doubleSleeps.size());
-  EXPECT_EQ(std::vector<std::u16string>{main}, doubleFailures);
+  EXPECT_EQ(main, splitBox(doubleFailures.at(0)));
 }
 
 // Exactly these globals begin with "tolv_", each a C function.

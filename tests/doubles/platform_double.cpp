@@ -14,6 +14,7 @@ intptr_t doubleImeAnswer = 0;
 std::vector<uint32_t> doubleWaits;
 uint32_t doubleWakeUps = 0;
 std::function<void()> doubleDuringWait;
+std::function<void()> doubleDuringSleep;
 std::function<void()> doubleDuringSend;
 void (*doubleForegroundChange)(uintptr_t, uint32_t) = nullptr;
 uintptr_t doubleForegroundWindow = 0;
@@ -35,6 +36,7 @@ void resetPlatformDouble() {
   doubleSendRefused = false;
   doubleNumLockOn = false;
   doubleDuringWait = nullptr;
+  doubleDuringSleep = nullptr;
   doubleDuringSend = nullptr;
   doubleForegroundChange = nullptr;
   doubleForegroundWindow = 0;
@@ -49,6 +51,7 @@ uint32_t platformTime() { return doubleClock; }
 void platformSleep(uint32_t milliseconds) {
   doubleSleeps.push_back(milliseconds);
   doubleClock += milliseconds;
+  if (doubleDuringSleep) doubleDuringSleep();
 }
 
 void platformShowFailure(const char16_t* text) {

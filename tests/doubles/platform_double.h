@@ -48,6 +48,8 @@ extern uint32_t doubleWakeUps;             // calls of platformWakeInputWaiter
 // may push events and move doubleClock. Without it a wait lasts its whole
 // limit, and one without a limit is a fault of the test (logic_error).
 extern std::function<void()> doubleDuringWait;
+// Runs inside each sleep, after the clock has moved.
+extern std::function<void()> doubleDuringSleep;
 
 // The foreground watch: the callback it was given (the system's notices come
 // through it), the window and process it finds in front at its start, and

@@ -292,25 +292,34 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
     const char* label;
     std::string_view script;
     const std::wstring& text;
+    const wchar_t* detail;  // below the text, after a blank line
   } cases[] = {
-      {"A: syntax error", "function main(\n", loadFailureBox},
-      {"A: binary garbage", binaryGarbage, loadFailureBox},
-      {"A: compiled chunk of garbage", bytecodeGarbage, loadFailureBox},
-      {"A: chunk raises a table", "error({code = 1})\n", loadFailureBox},
-      {"B: main fails", "function main() error('stop') end\n", mainFailureBox},
-      {"B: main raises a table", "function main() error({code = 1}) end\n", mainFailureBox},
-      {"B: empty file, so no main", "", mainFailureBox},
-      {"B: no main", "x = 1\n", mainFailureBox},
-      {"B: main is a number", "main = 42\n", mainFailureBox},
+      {"A: syntax error", "function main(\n", loadFailureBox,
+       L"main.lua:2: <name> or '...' expected near '<eof>'"},
+      {"A: an error after a byte-order mark, its line counted",
+       "\xEF\xBB\xBF"
+       "\nerror('x')\n",
+       loadFailureBox, L"main.lua:2: x"},
+      {"A: binary garbage", binaryGarbage, loadFailureBox, L"main.lua:1: unexpected symbol near 'char(127)'"},
+      {"A: compiled chunk of garbage", bytecodeGarbage, loadFailureBox, L"main.lua: binary chunks are not loaded"},
+      {"A: chunk raises a table", "error({code = 1})\n", loadFailureBox, L"(error object is a table value)"},
+      {"B: main fails", "function main() error('stop') end\n", mainFailureBox, L"main.lua:1: stop"},
+      {"B: main raises a table", "function main() error({code = 1}) end\n", mainFailureBox,
+       L"(error object is a table value)"},
+      {"B: empty file, so no main", "", mainFailureBox, L"main is not a function: the global main is nil"},
+      {"B: no main", "x = 1\n", mainFailureBox, L"main is not a function: the global main is nil"},
+      {"B: main is a number", "main = 42\n", mainFailureBox,
+       L"main is not a function: the global main is a number"},
       {"B: endless recursion", "local function f() return f() + 1 end\nfunction main() return f() end\n",
-       mainFailureBox},
+       mainFailureBox, L"main.lua:1: stack overflow"},
       {"B: endless recursion through a metamethod",
        "local t = setmetatable({}, {__index = function(t, k) return t[k] end})\nfunction main() return t.x end\n",
-       mainFailureBox},
-      {"C: index out of range", "function main() tolv_inputArray_at(7) end\n", otherFailureBox},
+       mainFailureBox, L"main.lua:1: C stack overflow"},
+      {"C: index out of range", "function main() tolv_inputArray_at(7) end\n", otherFailureBox,
+       L"tolv_inputArray_at: index 7 is outside the input array (size 0)"},
       {"C: index past the end through pcall",
        "function main() pcall(function() return tolv_inputArray_at(tolv_inputArray_size()) end) end\n",
-       otherFailureBox},
+       otherFailureBox, L"tolv_inputArray_at: index 0 is outside the input array (size 0)"},
   };
   const std::vector<std::string> aThenB = {"down 41", "up 41", "down 42", "up 42"};
   for (const auto& c : cases) {
@@ -318,7 +327,7 @@ TEST_F(Script, FailureShowsItsTextWhileTheMenuWorks) {
     clearTrayRequests();
     program = startProgram(makeFolder(c.script));
     ASSERT_TRUE(waitUntilRunning());
-    EXPECT_EQ(boxShown(), c.text);
+    EXPECT_EQ(boxShown(), c.text + L"\n\n" + c.detail);
     EXPECT_EQ(keysAcrossThePause(), aThenB) << "active after the failure";
     EXPECT_EQ(typeIntoTarget("a"), unchanged) << "paused";
     ASSERT_TRUE(togglePause());

@@ -45,7 +45,7 @@ TEST_F(MemoryExhaustion, InterpreterAllocatorFailingIsAMainFailure) {
   writeScript("local t = {} "
               "function main() for i = #t + 1, #t + 65536 do t[i] = i end tolv_sleep(1) end");
   runScriptHost(script.c_str());
-  EXPECT_EQ(std::vector<std::u16string>{mainFailureText}, doubleFailures);
+  EXPECT_EQ(std::vector<std::u16string>{failureBoxText(mainFailureText, "not enough memory")}, doubleFailures);
   // main ran many times over before the table could grow no more.
   EXPECT_LT(16u, doubleSleeps.size());
   // The failed script's state is closed: its memory is back for the rest of
@@ -70,7 +70,9 @@ TEST_F(MemoryExhaustion, InputArrayGrowthFailingIsAnOtherFailure) {
   runScriptHost(script.c_str());
   hosting = false;
   hook.join();
-  EXPECT_EQ(std::vector<std::u16string>{otherFailureText}, doubleFailures);
+  ASSERT_EQ(1u, doubleFailures.size());
+  EXPECT_TRUE(doubleFailures[0].starts_with(std::u16string(otherFailureText) + u"\n\n"))
+      << "the box names the fault";
   // The drain failed on a full array holding a good part of the limit.
   EXPECT_EQ(inputArray.capacity(), inputArray.size());
   EXPECT_LT(addressSpaceLimit() / 8, inputArray.size() * sizeof(KeyEvent));

@@ -1,5 +1,6 @@
 #include "tests/support/program.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "app/texts.h"
@@ -19,9 +20,11 @@ std::wstring className(HWND window) {
   return name;
 }
 
+// Whole, however long: a box's message runs to a thousand characters.
 std::wstring windowText(HWND window) {
-  wchar_t text[256] = L"";
-  GetWindowTextW(window, text, 256);
+  std::wstring text(static_cast<size_t>(std::max(GetWindowTextLengthW(window), 0)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(std::max(GetWindowTextW(window, text.data(), static_cast<int>(text.size())), 0)));
   return text;
 }
 
