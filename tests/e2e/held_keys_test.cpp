@@ -156,7 +156,7 @@ TEST_F(HeldKeys, AFailureReleasesCtrlBeforeItsBoxIsAnswered) {
   HWND box = waitForBox();
   ASSERT_NE(HWND{NULL}, box);
   EXPECT_TRUE(ctrlReleased()) << listed(delivered);
-  EXPECT_EQ(boxText(box), mainFailureBox + L"\n\nmain.lua:5: F12");
+  EXPECT_EQ(boxText(box), mainFailureBox + L"\n\nmain.lua:4: F12");
 }
 
 // The exit item, os.exit with its code and without one, and a panic (an
