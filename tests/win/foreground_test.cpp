@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "capture/foreground.h"
 #include "tests/support/text.h"
 #include "tests/win/desktop_suite.h"
@@ -85,14 +87,32 @@ TEST_F(ForegroundTest, TheStartTakesTheWindowInFront) {
   EXPECT_EQ("explorer.exe #32769", answer());
 }
 
+// The visible top-level windows of other processes.
+std::vector<HWND> othersWindows() {
+  std::vector<HWND> windows;
+  for (HWND window = GetTopWindow(NULL); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() && IsWindowVisible(window)) windows.push_back(window);
+  }
+  return windows;
+}
+
 // Last, as it leaves both windows hidden: under Wine, hiding the last
-// visible window leaves no foreground window.
+// visible window leaves no foreground window. Another program's window, such
+// as the shell's tray while an earlier suite's icon is still in it, would
+// take the foreground instead: it is hidden first, without waiting on its
+// program.
 TEST_F(ForegroundTest, WithNoWindowInFrontNilAndNil) {
+  for (HWND window : othersWindows()) ShowWindowAsync(window, SW_HIDE);
+  ASSERT_TRUE(pumpUntil([] { return othersWindows().empty(); })) << describeDesktop();
   desk.run([&] {
     ShowWindow(other, SW_HIDE);
     ShowWindow(desk.window(), SW_HIDE);
   });
-  ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == NULL; }));
+  ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == NULL; }))
+      << "a window in front with this test's hidden\n"
+      << describeDesktop();
   desk.run(startForegroundWatch);
   EXPECT_EQ("nil nil", answer());
   EXPECT_EQ("2", script.run("return select('#', tolv_getForegroundApp())"));
