@@ -42,15 +42,9 @@ class Tolvane : public testing::Test {
     refuseTrayRequests(0);
   }
 
-  // A program ended from outside, or one that crashed, leaves its icon in
-  // the shell's tray, which then stays shown and can take the foreground from
-  // a later suite: the icon goes with the program.
   void TearDown() override {
-    const HWND otherWindow = programWindow(other);
     endProgram(program);
     endProgram(other);
-    for (HWND ended : {window, otherWindow})
-      if (ended) loseTrayIcon(ended);
   }
 
   // Starts the program and waits until start-up has run to the tray icon,
