@@ -194,15 +194,19 @@ TEST_F(Menu, ExitItemRemovesTheIconAndEndsWithCodeZero) {
   }
 }
 
+// The second instance asks nothing of the shell: the log is read from the
+// moment the first one runs, as a request of an earlier case's program may
+// still come in before that.
 TEST_F(Start, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
   ASSERT_TRUE(startRunning(remapScript));
+  clearTrayRequests();
   other = startProgram(makeFolder(PUT "put('ran.txt', 'ran')\n"
                                       "function main() end\n"));
   ASSERT_TRUE(waitForExit(other));
   EXPECT_EQ(exitCode(other), 0u);
   EXPECT_EQ(readFile(other.folder + L"\\ran.txt"), "");
   EXPECT_EQ(programWindow(other), nullptr);
-  EXPECT_EQ(requestLog(), std::vector<std::string>{"add active accepted"});
+  EXPECT_EQ(requestLog(), std::vector<std::string>{});
   EXPECT_TRUE(trayIconExists(window));
   EXPECT_EQ(typeIntoTarget("a"), remapped);
   HWND menu = openMenu(WM_LBUTTONDOWN);
