@@ -108,6 +108,22 @@ bool waitForShellTray(DWORD timeoutMs) {
   return pumpUntil([] { return shellTray() != NULL; }, timeoutMs);
 }
 
+namespace {
+
+std::vector<HWND> otherProgramsWindows() {
+  std::vector<HWND> windows;
+  for (HWND window = GetTopWindow(NULL); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (ownerOf(window) != GetCurrentProcessId() && IsWindowVisible(window)) windows.push_back(window);
+  return windows;
+}
+
+}  // namespace
+
+bool hideOtherProgramsWindows() {
+  for (HWND window : otherProgramsWindows()) ShowWindowAsync(window, SW_HIDE);
+  return pumpUntil([] { return otherProgramsWindows().empty(); });
+}
+
 std::string describeWindow(HWND window) {
   if (!window) return "none";
   wchar_t className[64] = L"", title[128] = L"";

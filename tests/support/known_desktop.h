@@ -24,6 +24,12 @@ HWND shellTray();
 // shell's tray window is there.
 bool waitForShellTray(DWORD timeoutMs = 10000);
 
+// Hides the visible top-level windows of other processes (the shell's tray
+// while an earlier suite's icon is still in it, say), without waiting on
+// their programs, and waits until none is shown: under Wine, hiding this
+// process's last visible window then leaves no foreground window.
+bool hideOtherProgramsWindows();
+
 // What a failed wait saw: the tray windows and their processes, the
 // single-instance mutex, the processes of ours that run, the foreground
 // window.

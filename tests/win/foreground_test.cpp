@@ -87,25 +87,12 @@ TEST_F(ForegroundTest, TheStartTakesTheWindowInFront) {
   EXPECT_EQ("explorer.exe #32769", answer());
 }
 
-// The visible top-level windows of other processes.
-std::vector<HWND> othersWindows() {
-  std::vector<HWND> windows;
-  for (HWND window = GetTopWindow(NULL); window; window = GetWindow(window, GW_HWNDNEXT)) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() && IsWindowVisible(window)) windows.push_back(window);
-  }
-  return windows;
-}
-
 // Last, as it leaves both windows hidden: under Wine, hiding the last
 // visible window leaves no foreground window. Another program's window, such
 // as the shell's tray while an earlier suite's icon is still in it, would
-// take the foreground instead: it is hidden first, without waiting on its
-// program.
+// take the foreground instead: it is hidden first.
 TEST_F(ForegroundTest, WithNoWindowInFrontNilAndNil) {
-  for (HWND window : othersWindows()) ShowWindowAsync(window, SW_HIDE);
-  ASSERT_TRUE(pumpUntil([] { return othersWindows().empty(); })) << describeDesktop();
+  ASSERT_TRUE(hideOtherProgramsWindows()) << describeDesktop();
   desk.run([&] {
     ShowWindow(other, SW_HIDE);
     ShowWindow(desk.window(), SW_HIDE);

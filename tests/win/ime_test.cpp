@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "capture/hook.h"
+#include "tests/support/known_desktop.h"
 #include "tests/win/ime_window.h"
 
 namespace {
@@ -94,8 +95,9 @@ TEST(ImeTest, WithNoForegroundWindowNoImeAndNothing) {
   ASSERT_NE(nullptr, w.ime);
   w.setStatus(1);
   w.setMode(0x19);
+  ASSERT_TRUE(hideOtherProgramsWindows()) << describeDesktop();  // none may take the foreground
   w.desk.run([&] { ShowWindow(w.desk.window(), SW_HIDE); });
-  ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == NULL; }));
+  ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == NULL; })) << describeDesktop();
   ScriptState script;
   EXPECT_EQ("false", script.run("return tolv_isImeEnabled()"));
   EXPECT_EQ("", script.run("tolv_enableIme() tolv_disableIme()"));
