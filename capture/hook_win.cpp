@@ -28,10 +28,10 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
     probeSeen = true;
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   }
+  // The event's release comes from the message: Wine reports a
+  // KEYEVENTF_UNICODE release without LLKHF_UP.
   const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
-  // Wine reports a KEYEVENTF_UNICODE release without LLKHF_UP: the message tells.
-  const bool up = event.keyUp || (key->flags & LLKHF_UP);
-  if (isOwnInjectionNow(key->flags, key->dwExtraInfo, up))
+  if (isOwnInjectionNow(key->flags, key->dwExtraInfo, event.keyUp))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   if (keyRoutePasses(routeKeyEvent(event))) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   return 1;  // withheld from later hooks and every application

@@ -87,15 +87,13 @@ ScriptFailure runLoadedChunk(lua_State* L) {
 ScriptFailure runScriptChunkText(lua_State* L, const char* fileName, const std::string& text) {
   const std::string chunkName = std::string("@") + fileName;
   if (loadScriptText(L, text.data(), text.size(), chunkName.c_str()) != 0) return ScriptFailure::load;
-  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
-  return ScriptFailure::none;
+  return runLoadedChunk(L);
 }
 
 ScriptFailure runCompiledChunk(lua_State* L, const char* fileName, const std::string& chunk) {
   const std::string chunkName = std::string("@") + fileName;
   if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0) return ScriptFailure::load;
-  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptFailure::load;
-  return ScriptFailure::none;
+  return runLoadedChunk(L);
 }
 
 // main is looked up anew before every call, outside the protected call: an

@@ -69,6 +69,13 @@ std::vector<Step> strokes(const char* keys, const char* route) {
   return steps;
 }
 
+// The same event ("d:" or "u:") of each key, or of one key again and again.
+std::vector<Step> each(const char* event, const char* keys, const char* route) {
+  std::vector<Step> steps;
+  for (const char* k = keys; *k; ++k) steps.push_back({event + std::string(1, *k), route});
+  return steps;
+}
+
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -102,56 +109,14 @@ const std::vector<RouteCase>& routeCases() {
        strokes("ABCDEFGH", "q") + std::vector<Step>{{"d:I", "f"}, {"u:I", "p"}, {"drain", ""}},
        "d:A u:A d:B u:B d:C u:C d:D u:D d:E u:E d:F u:F d:G u:G d:H u:H"},
       {"eight held keys: a ninth press passes, the eight releases still fit",
-       {{"d:A", "q"},
-        {"d:B", "q"},
-        {"d:C", "q"},
-        {"d:D", "q"},
-        {"d:E", "q"},
-        {"d:F", "q"},
-        {"d:G", "q"},
-        {"d:H", "q"},
-        {"d:I", "f"},
-        {"u:A", "q"},
-        {"u:B", "q"},
-        {"u:C", "q"},
-        {"u:D", "q"},
-        {"u:E", "q"},
-        {"u:F", "q"},
-        {"u:G", "q"},
-        {"u:H", "q"},
-        {"u:I", "p"},
-        {"drain", ""}},
+       each("d:", "ABCDEFGH", "q") + std::vector<Step>{{"d:I", "f"}} + each("u:", "ABCDEFGH", "q") +
+           std::vector<Step>{{"u:I", "p"}, {"drain", ""}},
        "d:A d:B d:C d:D d:E d:F d:G d:H u:A u:B u:C u:D u:E u:F u:G u:H"},
       {"a repeat of a queued press with no room is left out; the release is kept",
-       {{"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "q"},
-        {"d:A", "l"},
-        {"u:A", "q"},
-        {"drain", ""}},
+       each("d:", "AAAAAAAAAAAAAAA", "q") + std::vector<Step>{{"d:A", "l"}, {"u:A", "q"}, {"drain", ""}},
        repeated("d:A ", 15) + "u:A"},
       {"a release of a press never seen fits only beside the kept releases",
-       {{"d:A", "q"},
-        {"d:B", "q"},
-        {"d:C", "q"},
-        {"d:D", "q"},
-        {"d:E", "q"},
-        {"d:F", "q"},
-        {"d:G", "q"},
-        {"d:H", "q"},
-        {"u:Z", "f"},
+       each("d:", "ABCDEFGH", "q") + std::vector<Step>{{"u:Z", "f"},
         {"u:A", "q"},
         {"u:Z", "f"},
         {"drain", ""},
