@@ -77,9 +77,16 @@ double secondsSince(const LARGE_INTEGER& start) {
 
 struct Sender {
   std::vector<WORD> keys;
+  std::atomic<size_t> sent{0};  // events handed to SendInput so far
+  std::atomic<bool> stop{false};
   unsigned refused = 0;  // events SendInput did not take
   double seconds = 0;
 };
+
+// How long the sender may go without handing on one more event before the
+// flood counts as stuck: a busy machine slows the flood down, but never
+// stops it.
+constexpr DWORD stallBound = 15000;  // ms
 
 // Event n is due n milliseconds after the start. A sender that wakes late
 // catches up a little at a time, as no keyboard sends a burst.
@@ -89,10 +96,11 @@ DWORD WINAPI sendFlood(void* parameter) {
   QueryPerformanceCounter(&start);
   const size_t events = 2 * flood.keys.size();
   size_t next = 0;
-  while (next < events) {
+  while (next < events && !flood.stop) {
     for (unsigned sent = 0;
          sent < catchUpLimit && next < events && next * floodEventSeconds <= secondsSince(start); ++sent, ++next) {
       if (sendKey(flood.keys[next / 2], 0, next % 2 ? KEYEVENTF_KEYUP : 0) != 1) ++flood.refused;
+      flood.sent = next + 1;
     }
     Sleep(1);
   }
@@ -174,7 +182,15 @@ void Flood::floodThrough(const char* script) {
   HANDLE prober = CreateThread(NULL, 0, probeWindow, &probe, 0, NULL);
   HANDLE sender = CreateThread(NULL, 0, sendFlood, &flood, 0, NULL);
   ASSERT_TRUE(prober && sender);
-  const bool sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, 120000);
+  // The flood's pace is the machine's: the wait lasts while events go on.
+  bool sent = false;
+  for (size_t before = 0;;) {
+    sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, stallBound);
+    if (sent || flood.sent == before) break;
+    before = flood.sent;
+  }
+  flood.stop = true;
+  WaitForSingleObject(sender, INFINITE);
   // The script handles F24 after every key of the flood, so its release
   // arriving means the flood has arrived whole.
   sendStroke(reportKey);
@@ -184,7 +200,8 @@ void Flood::floodThrough(const char* script) {
   CloseHandle(prober);
   CloseHandle(sender);
   CloseHandle(probe.stop);
-  ASSERT_TRUE(sent);
+  ASSERT_TRUE(sent) << "the sender handed on no event for " << stallBound / 1000 << " s, after " << flood.sent
+                    << " of " << 2 * flood.keys.size();
 
   const std::vector<std::string>& arrived = targetKeys();
   size_t same = 0;

@@ -42,6 +42,11 @@ TEST_F(Foreign, TextAndVirtualKeysOfAnotherProgramGoOnAsSent) {
                             L"1\u00E9\U0001F600";
   typeUnits(text);
   EXPECT_TRUE(pumpUntil([&] { return targetText() == text; })) << targetText().size();
+  // A unit's release may reach the window after its character: F24's release,
+  // which the script passes on after every unit's, says that all have come.
+  sendStroke(VK_F24);
+  EXPECT_TRUE(pumpUntil([&] { return !targetKeys().empty() && targetKeys().back() == "up 87"; }))
+      << "F24's release never came after the text";
   clearTarget();
   sendKey('A', 0, 0);
   sendKey('A', 0, KEYEVENTF_KEYUP);
