@@ -25,8 +25,7 @@ function hook.take(ev)
   for _, fn in ipairs(hooks) do
     if fn(ev) then
       if not ev.up and not ev.isRepeat and state.held[ev.id] == nil and not state.physical[ev.id] then
-        state.held[ev.id] = {}  -- its release, if no hook takes it, is dropped
-        state.physical[ev.id] = ev.time
+        state.take(ev.id, ev.time)  -- its release, if no hook takes it, is dropped
       end
       return true
     end
