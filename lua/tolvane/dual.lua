@@ -1,22 +1,27 @@
--- Dual-role keys: one key tapped, another held. While such a key is
--- undecided, the events after it are held back; once it is decided, its own
--- output goes first (the tap key's press and release, or the hold's press)
--- and the held-back events are replayed, in order and with their own times,
--- through every rule as if they had just come.
+-- Dual-role keys: one key tapped, another held, a kind of waiting key
+-- (tolvane.wait). While such a key is undecided, the events after it are
+-- held back; once it is decided, its own output goes first (the tap key's
+-- press and release, or the hold's press) and the held-back events are
+-- replayed, in order and with their own times, through every rule as if
+-- they had just come.
 --
--- One rule decides, the others filter it, in this order:
---   quickTap   pressed again within quickTap ms of its last tap's release,
---              no key pressed between: its tap key, held
---   priorIdle  pressed within priorIdle ms of the last press (a typing
---              streak): a tap at once, down at the press and up at the release
---   hands      a key of the same hand pressed before the timeout: a tap
---   holdKeys   a key not in the list pressed: a tap
---   decide     "press": another key's press is a hold; "release": another
---              key pressed and released inside is a hold, and this key
---              released first (a roll) a tap; "timeout": only the timeout
---              holds
---   timeout    held that long undecided: a hold (none without it)
--- and a repeat of a key pressed inside is a hold.
+-- Its rules, by moment (dual.rules), each list asked in order, the first
+-- that answers deciding:
+--   press         quickTap   pressed again within quickTap ms of its last
+--                            tap's release, no key pressed between: its
+--                            tap key, held
+--                 priorIdle  pressed within priorIdle ms of the last press
+--                            (a typing streak): a tap at once, down at the
+--                            press and up at the release
+--   other press   repeatInside  a repeat of a key pressed inside: a hold
+--                 heldBefore    a repeat of a key held from before: nothing
+--                 hands      a key of the same hand: a tap
+--                 holdKeys   a key not in the list: a tap
+--                 decide     "press": a hold
+--   other release decide     "release": a key pressed and released inside,
+--                            a hold
+--   release       release    released first (a roll): a tap
+--   timer         timeout    held that long undecided: a hold (none without it)
 
 local keyTables = require("tolvane.keys")
 local names = require("tolvane.names")
@@ -24,6 +29,7 @@ local clock = require("tolvane.clock")
 local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
+local wait = require("tolvane.wait")
 
 local MOD = clock.MOD
 local physical, held = state.physical, state.held
@@ -33,15 +39,37 @@ local dual = {}
 
 dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 
--- The defaults by kind of key, chosen from typing measured through the
--- examples (bench/run): letters and ; must let a fast typist's rolls through
--- as letters; the thumb keys the same, and Space repeats when tapped and
--- held; every other key keeps the rule of a hold at another key's press.
+-- The defaults by kind of key, chosen from typing measured both ways through
+-- the examples (bench/typing): rolls that must stay taps, and capitals and
+-- shortcuts typed in flowing text that must be holds. Letters and ; and the
+-- thumb keys (Space repeats when tapped and held) decide at another key's
+-- release, or at their own release by the overlap; every other key keeps
+-- the rule of a hold at another key's press.
 dual.defaults = {
-  letter = {decide = "release", quickTap = 150, priorIdle = 400, hands = true},
-  thumb = {decide = "release", quickTap = 150, priorIdle = 400, hands = false},
-  other = {decide = "press", quickTap = false, priorIdle = false, hands = false},
+  letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
+            holdAfterTap = false, streak = 150},
+  thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
+           holdAfterTap = 150, streak = 150},
+  other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
+           holdAfterTap = false, streak = false},
 }
+
+-- Whether an action holds Ctrl, Alt or Win: the streak's default applies
+-- only then, since these come before shortcuts, while Shift comes inside
+-- words and sentences, and a layer right after typing.
+local shortcutModifiers = {[0x1D] = true, [0xE01D] = true, [0x38] = true, [0xE038] = true,
+                           [0xE05B] = true, [0xE05C] = true}
+local function holdsShortcutModifier(action)
+  if type(action) == "string" or type(action) == "number" then
+    return shortcutModifiers[names.lookup(action, 1).sc] or false
+  end
+  if type(action) == "table" and getmetatable(action) == nil then
+    for _, key in ipairs(action) do
+      if holdsShortcutModifier(key) then return true end
+    end
+  end
+  return false
+end
 
 local kinds = {}  -- sc -> "letter" | "thumb"
 for _, key in ipairs(keyTables.jp) do
@@ -54,15 +82,9 @@ local modifiers = {}
 for _, sc in ipairs({0x2A, 0x36, 0x1D, 0xE01D, 0x38, 0xE038, 0xE05B, 0xE05C}) do modifiers[sc] = true end
 
 local decided = {}  -- id -> "hold", "tap" (its tap key held) or "tapped" (its tap sent, the key still down)
-local undecided     -- {id, rules, ev, timer, inside = {id = "down" | "up"}, queue = {events}}
 local lastPress     -- the time of the last fresh press that counts for a streak
 local lastTap       -- {id, time}: the last tap's release, until another key is pressed
 local gaps = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last press
-local again  -- an event through every rule, its timers first
-
-function dual.setPipeline(replayed)
-  again = replayed
-end
 
 local function duration(value, what, level)
   if value == false or value == 0 then return false end
@@ -73,7 +95,9 @@ local function duration(value, what, level)
 end
 
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
-               priorIdle = true, hands = true, holdKeys = true}
+               priorIdle = true, hands = true, holdKeys = true, overlap = true, afterKey = true,
+               holdAfterTap = true, streak = true}
+local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak"}
 
 local Dual = {}
 
@@ -103,7 +127,7 @@ function dual.action(roles, level)
     holdKeys = {}
     for _, k in ipairs(roles.holdKeys) do holdKeys[names.lookup(k, level + 1).sc] = true end
   end
-  for _, name in ipairs({"quickTap", "priorIdle"}) do
+  for _, name in ipairs(durations) do
     if roles[name] ~= nil then duration(roles[name], name, level + 1) end
   end
   local tap, holding = roles.tap, roles.hold
@@ -121,18 +145,20 @@ function dual.rulesFor(action, id)
   local roles, default = action.roles, dual.defaults[kinds[id] or "other"]
   local function option(name)
     if roles[name] ~= nil then return roles[name] end
+    if name == "streak" and not holdsShortcutModifier(action.hold) then return false end
     return default[name]
   end
-  r = {
-    tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
-    quickTap = duration(option("quickTap"), "quickTap", 4), priorIdle = duration(option("priorIdle"), "priorIdle", 4),
-    hands = option("hands"), holdKeys = action.holdKeys,
-  }
+  r = {tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
+       hands = option("hands"), holdKeys = action.holdKeys}
+  for _, name in ipairs(durations) do r[name] = duration(option(name), name, 4) end
   action.byId[id] = r
   return r
 end
 
-function dual.undecided() return undecided ~= nil end
+function dual.undecided()
+  local w = wait.active()
+  return w ~= nil and w.kind == "dual"
+end
 
 ---The short form of a remap to a dual-role action:
 ---tv.dual("space", {tap = "space", hold = "lshift", timeout = 200}) is
@@ -159,70 +185,138 @@ function dual.notePress(ev)
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
 end
 
-local function settle(role, ev)
-  local u = undecided
-  undecided = nil
-  if u.timer then u.timer.cancel() end
-  local r = u.rules
-  if role == "hold" then
-    decided[u.id] = "hold"
+-- Whether a key pressed at time was tapped within ms before, no key between.
+local function tappedWithin(id, time, ms)
+  return ms and lastTap and lastTap.id == id and (time - lastTap.time) % MOD < ms
+end
+
+-- The earliest press, among the keys pressed inside and still down.
+local function firstInside(w)
+  local first
+  for id, state in pairs(w.data.inside) do
+    local at = w.data.pressedAt[id]
+    if state == "down" and at and (not first or (at - first) % MOD >= clock.HALF) then first = at end
+  end
+  return first
+end
+
+-- The rules, by moment (tolvane.wait): the first that answers decides.
+-- w.data is {rules, inside = {id = "down" | "up"}, pressedAt = {id = time},
+-- gap, again, afterTap}: the options in force, the keys pressed inside and
+-- when, the ms since the last press before its own, and whether it was
+-- tapped just before, within quickTap and holdAfterTap ms.
+local byMoment = {
+  press = {
+    {name = "priorIdle", fn = function(w)
+      local r, gap = w.data.rules, w.data.gap
+      if r.priorIdle and gap and gap < r.priorIdle then return "tap" end
+    end},
+  },
+  otherPress = {
+    {name = "repeatInside", fn = function(w, ev)
+      if w.data.inside[ev.id] == "down" then return "hold" end
+    end},
+    {name = "heldBefore", fn = function(w, ev)  -- a repeat of a key from before
+      if not w.data.inside[ev.id] and (physical[ev.id] or held[ev.id]) then return "wait" end
+    end},
+    {name = "hands", fn = function(w, ev)
+      if w.data.rules.hands and sameHand(w.ev.id, ev.id) then return "tap" end
+    end},
+    {name = "holdKeys", fn = function(w, ev)
+      local keys = w.data.rules.holdKeys
+      if keys and not keys[ev.id] then return "tap" end
+    end},
+    {name = "holdAfterTap", fn = function(w)
+      if w.data.afterTap then return "hold" end
+    end},
+    {name = "decide", fn = function(w)
+      if w.data.rules.decide == "press" then return "hold" end
+    end},
+  },
+  otherRelease = {
+    {name = "streak", fn = function(w, ev)
+      local r, gap = w.data.rules, w.data.gap
+      if r.streak and gap and gap < r.streak and not (r.afterKey and gap < r.afterKey)
+          and w.data.inside[ev.id] == "down" then
+        return "tap"
+      end
+    end},
+    {name = "decide", fn = function(w, ev)
+      if w.data.inside[ev.id] == "down" and w.data.rules.decide == "release" then return "hold" end
+    end},
+  },
+  release = {
+    {name = "afterKey", fn = function(w)
+      local r, gap, first = w.data.rules, w.data.gap, firstInside(w)
+      if r.afterKey and gap and first and gap < r.afterKey and (first - w.ev.time) % MOD > gap then return "hold" end
+    end},
+    {name = "overlap", fn = function(w, ev)
+      local r, first = w.data.rules, firstInside(w)
+      if r.overlap and first and (ev.time - first) % MOD >= r.overlap then return "hold" end
+    end},
+    {name = "release", fn = function() return "tap" end},
+  },
+  ["repeat"] = {
+    {name = "quickTap", fn = function(w)
+      if w.data.again then return "tap" end
+    end},
+  },
+  timer = {
+    {name = "quickTap", fn = function(w)  -- tapped just before: only its repeat or another key decides
+      if w.data.again then return "wait" end
+    end},
+    {name = "timeout", fn = function() return "hold" end},
+  },
+}
+dual.rules = byMoment
+
+-- What it keeps of a key inside that decided nothing: pressed, then released
+-- (pressed again, a key from before is a key pressed inside).
+function byMoment.observe(w, ev, moment)
+  local inside = w.data.inside
+  if moment == "otherPress" and (inside[ev.id] or not (physical[ev.id] or held[ev.id])) then
+    inside[ev.id] = "down"
+    w.data.pressedAt[ev.id] = ev.time
+  elseif moment == "otherRelease" then
+    inside[ev.id] = "up"
+  end
+end
+
+-- The output of a decision: the hold's press; the tap key held, decided at
+-- the press; or a tap, at its own release or at another key's press.
+function byMoment.settle(w, outcome, ev, moment)
+  local r, id = w.data.rules, w.ev.id
+  if outcome == "hold" then
+    decided[id] = "hold"
     if r.hold ~= false then state.restore() end
-    held[u.id] = perform(r.hold, {id = u.id, sc = u.id, time = tolv_getTime()})
+    state.setEntry(id, perform(r.hold, {id = id, sc = id, time = tolv_getTime()}))
+  elseif moment == "press" or moment == "repeat" then
+    decided[id] = "tap"
+    if r.tap ~= false then state.restore() end
+    state.setEntry(id, perform(r.tap, w.ev))
   else
     if r.tap ~= false then state.restore() end
-    finish(perform(r.tap, ev or u.ev))
-    if not (ev and ev.up) then decided[u.id] = "tapped" end
+    if moment == "release" then
+      w.queue[#w.queue] = nil  -- its own release goes with the tap
+      state.release(id)
+      lastTap = {id = id, time = ev.time}
+      finish(perform(r.tap, ev))
+    else
+      finish(perform(r.tap, ev))
+      decided[id] = "tapped"
+    end
   end
-  for _, e in ipairs(u.queue) do again(e) end
 end
+
+wait.kind("dual", byMoment)
 
 -- The press of a key whose action is dual-role, with the rules for it: a
 -- tap at once, or undecided.
 function dual.press(ev, r)
-  local gap = gaps[ev]
-  if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap
-      or r.priorIdle and gap and gap < r.priorIdle then
-    decided[ev.id] = "tap"
-    if r.tap ~= false then state.restore() end
-    held[ev.id] = perform(r.tap, ev)
-    return
-  end
-  local u = {id = ev.id, rules = r, ev = ev, inside = {}, queue = {}}
-  undecided = u
-  if r.timeout then
-    u.timer = clock.at(ev.time + r.timeout, function()
-      if undecided == u then settle("hold") end
-    end)
-  end
-end
-
--- An event while a dual-role key is undecided: held back, or deciding it.
-function dual.consider(ev)
-  local u = undecided
-  local r, queue = u.rules, u.queue
-  if ev.id == u.id then
-    if not ev.up then return end  -- its own repeats
-    physical[ev.id] = nil
-    lastTap = {id = ev.id, time = ev.time}
-    return settle("tap", ev)
-  end
-  if not ev.up then
-    if u.inside[ev.id] == "down" then  -- a repeat of a key pressed inside
-      queue[#queue + 1] = ev
-      return settle("hold")
-    end
-    queue[#queue + 1] = ev
-    if not u.inside[ev.id] and (physical[ev.id] or held[ev.id]) then return end  -- a repeat of a key from before
-    u.inside[ev.id] = "down"
-    if r.hands and sameHand(u.id, ev.id) then return settle("tap") end
-    if r.holdKeys and not r.holdKeys[ev.id] then return settle("tap") end
-    if r.decide == "press" then return settle("hold") end
-    return
-  end
-  queue[#queue + 1] = ev
-  local inside = u.inside[ev.id] == "down"
-  u.inside[ev.id] = "up"  -- pressed again, a key from before is a key pressed inside
-  if inside and r.decide == "release" then return settle("hold") end
+  local w = wait.begin("dual", ev, {rules = r, inside = {}, pressedAt = {}, gap = gaps[ev],
+                                    again = tappedWithin(ev.id, ev.time, r.quickTap),
+                                    afterTap = tappedWithin(ev.id, ev.time, r.holdAfterTap)})
+  if wait.active() == w and r.timeout then wait.setTimer(w, ev.time + r.timeout) end
 end
 
 -- A repeat of a decided dual-role key: only a held tap key repeats.
@@ -235,10 +329,9 @@ function dual.release(ev)
   local role = decided[ev.id]
   if not role then return false end
   decided[ev.id] = nil
-  physical[ev.id] = nil
   if role ~= "hold" then lastTap = {id = ev.id, time = ev.time} end
-  if held[ev.id] then finish(held[ev.id]) end
-  held[ev.id] = nil
+  local entry = state.release(ev.id)
+  if entry then finish(entry) end
   return true
 end
 
