@@ -42,6 +42,7 @@ end
 M.layout("jp")
 
 M.sc, M.vk, M.name = names.sc, names.vk, names.name
+M.keysNamed = names.named
 
 M.MASK = send.MASK
 M.sendMask, M.maskLone = send.sendMask, send.maskLone

@@ -7,6 +7,19 @@ local names = {}
 
 local byName, byScan, byPair, layoutName = {}, {}, {}, nil
 
+-- The names of the keys that the script has named, each once, in the order
+-- named: tolvane-sim --check presses them in its timelines too.
+names.named = {}
+local namedSeen = {}
+
+local function noteNamed(key)
+  if key.name and not namedSeen[key.name] then
+    namedSeen[key.name] = true
+    names.named[#names.named + 1] = key.name
+  end
+  return key
+end
+
 -- Takes the layout's names; an error is reported level levels up.
 function names.setLayout(name, level)
   local list = keyTables[name]
@@ -30,11 +43,11 @@ function names.current() return layoutName end
 function names.lookup(key, level)
   local kind = type(key)
   if kind == "number" then
-    return byScan[key] or {sc = key, vk = 0}
+    return byScan[key] and noteNamed(byScan[key]) or {sc = key, vk = 0}
   elseif kind == "string" then
     local lower = key:lower()
     local found = byName[lower] or (keyTables.groups[lower] and byName[keyTables.groups[lower][1]])
-    if found then return found end
+    if found then return noteNamed(found) end
     error(("no key is named %q in the %s layout"):format(key, layoutName), level)
   end
   error("a key is a name or a scan code, not a " .. kind, level)
@@ -45,7 +58,7 @@ local lookup = names.lookup
 function names.members(key, level)
   if type(key) == "string" and keyTables.groups[key:lower()] then
     local list = {}
-    for i, name in ipairs(keyTables.groups[key:lower()]) do list[i] = byName[name].sc end
+    for i, name in ipairs(keyTables.groups[key:lower()]) do list[i] = noteNamed(byName[name]).sc end
     return list
   end
   return {lookup(key, level + 1).sc}
