@@ -14,6 +14,8 @@ local dual = require("tolvane.dual")
 local oneshot = require("tolvane.oneshot")
 local expand = require("tolvane.expand")
 local leader = require("tolvane.leader")
+local capsword = require("tolvane.capsword")
+local autoshift = require("tolvane.autoshift")
 local wait = require("tolvane.wait")
 
 local lookup = names.lookup
@@ -155,9 +157,12 @@ function dispatchPress(ev, off)
   local action = rules.actionFor(ev)
   local isDual = dual.isAction(action)
   local shot = oneshot.beforePress(ev, action, isDual)
+  local capital = capsword.beforePress(ev, action, isDual)
   if isDual then return dual.press(ev, dual.rulesFor(action, ev.id)) end
+  if autoshift.isAction(action) then return autoshift.press(ev, action) end
   actions.start(action, ev)
   if shot then oneshot.goesWith(shot, held[ev.id]) end
+  if capital then capsword.goesWith(ev.id, held[ev.id]) end
 end
 
 local function dispatchRepeat(ev)
