@@ -29,6 +29,8 @@ local leader = require("tolvane.leader")
 local hook = require("tolvane.hook")
 local capsword = require("tolvane.capsword")
 local autoshift = require("tolvane.autoshift")
+local combo = require("tolvane.combo")
+local taps = require("tolvane.taps")
 
 local M = {}
 
@@ -66,6 +68,7 @@ M.appsNamed = apps.appsNamed
 M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
 M.capsWord, M.isCapsWord = capsword.new, capsword.isOn
+M.combo, M.taps = combo.new, taps.new
 
 ---Auto shift: letters and digits (or options.keys) held options.threshold
 ---ms (default 200) type their shifted form, once; tapped, themselves.
