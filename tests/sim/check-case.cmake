@@ -11,12 +11,18 @@
 # cmake -DSIM=... -DEMULATOR=... -DROOT=... -DCASE=... -P check-case.cmake
 
 file(READ "${CASE}" content)
+# A list would take a bracket's meaning from the text: brackets are held
+# as stand-ins while the file is cut into lines.
 string(REPLACE ";" "\\;" content "${content}")
+string(REPLACE "[" "<tolvane-lsqb>" content "${content}")
+string(REPLACE "]" "<tolvane-rsqb>" content "${content}")
 string(REPLACE "\n" ";" lines "${content}")
 file(RELATIVE_PATH case_path "${ROOT}" "${CASE}")
 
 set(runs 0)
 foreach(line IN LISTS lines)
+  string(REPLACE "<tolvane-lsqb>" "[" line "${line}")
+  string(REPLACE "<tolvane-rsqb>" "]" line "${line}")
   if(line MATCHES "^#: run( (.*))?$")
     math(EXPR runs "${runs} + 1")
     set(run_${runs} "${CMAKE_MATCH_2}")
