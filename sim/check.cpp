@@ -107,7 +107,6 @@ std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& ti
     command += " --strict";
   for (const char* name : {"lone-alt", "lone-win", "held-key"})
     if (plan.allowed & allowedFaultNamed(name)) command += std::string(" --allow ") + name;
-  if (fault == Fault::failure) command += " --lua-errors";
   if (plan.start) command += " --start " + std::to_string(plan.start);
   if (plan.tail != 1000) command += " --tail " + std::to_string(plan.tail);
   if (plan.tickMicroseconds) command += " --tick " + tickArgument(plan.tickMicroseconds);

@@ -307,7 +307,7 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   switch (result.end) {
     case RunEnd::failed:
       platformShowFailure(scriptFailureText(result.failure));
-      if (options.luaErrors && !result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+      if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
       status = simFailed;
       break;
     case RunEnd::stuck:
