@@ -216,8 +216,8 @@ std::vector<std::string> addNamedCheckKeys(const std::vector<std::string>& named
   for (const std::string& name : named) {
     CheckKey key;
     if (!findKeyByName(layout, name.c_str()) || !checkKeyNamed(name, layout, key)) continue;
-    const bool known = std::any_of(keys.begin(), keys.end(),
-                                   [&key](const CheckKey& k) { return k.physical == key.physical; });
+    const bool known =
+        std::any_of(keys.begin(), keys.end(), [&key](const CheckKey& k) { return k.physical == key.physical; });
     if (known) continue;
     keys.push_back(key);
     added.push_back(name);

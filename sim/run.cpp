@@ -339,10 +339,11 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   for (const std::string& line : sentFaultLines(result, options.allowed)) lines.push_back(line);
   for (const std::string& line : lines) std::fprintf(stderr, "tolvane-sim: %s\n", line.c_str());
   if (!result.notQueued.empty() && overflowsAtOnce(timeline))
-    std::fprintf(stderr,
-                 "tolvane-sim: the ring holds %zu events, and the timeline gives more at one instant: the "
-                 "simulator hands them over at once, which no keyboard does; put t:1 between them\n",
-                 static_cast<size_t>(keyEventRingSize));
+    std::fprintf(stderr, "%s",
+                 ("tolvane-sim: the ring holds " + std::to_string(keyEventRingSize) +
+                  " events, and the timeline gives more at one instant: the simulator hands them over at once, "
+                  "which no keyboard does; put t:1 between them\n")
+                     .c_str());
   if (options.strict && status == simCompleted && !lines.empty()) status = simLeftBehind;
   return status;
 }
