@@ -36,6 +36,14 @@ local onward       -- a press past the combos: function(ev) (tolvane.decide)
 
 function combo.setOnward(fn) onward = fn end
 
+-- The defaults by kind of combo: one of letters keeps out of typing, as a
+-- dual-role key's streak and hands rules do; one with another key has
+-- neither, so that a thumb key or a modifier and a letter combine at once.
+combo.defaults = {
+  letter = {priorIdle = 400, hands = true},
+  other = {priorIdle = false, hands = false},
+}
+
 local letters = {}
 for _, key in ipairs(keyTables.jp) do
   if key.name:match("^%l$") or key.name == "semicolon" then letters[key.sc] = true end
@@ -59,10 +67,11 @@ local known = {within = true, priorIdle = true, hands = true}
 
 ---A combo: keys pressed together, each within options.within ms (default
 ---50) of the first, in any order, do action instead (a key, keys to tap, a
----stroke or a function). A combo of letters keeps the dual-role keys'
----typing rules by default: priorIdle (a press within that many ms of the
----last press begins no combo) and hands (nor one with a key of the same
----hand held); other keys have neither. tv.combo({"j", "k"}, "esc").
+---stroke or a function). A combo of letters keeps out of typing by the
+---dual-role keys' typing rules: priorIdle (a press within that many ms of
+---the last press begins no combo; 400 by default) and hands (nor one with
+---a key of the same hand held; true); other combos have neither by
+---default. tv.combo({"j", "k"}, "esc").
 function combo.new(keys, action, options)
   if type(keys) ~= "table" or #keys < 2 then error("a combo takes a list of two keys or more", 2) end
   options = options or {}
@@ -76,7 +85,7 @@ function combo.new(keys, action, options)
     ids[id] = true
     allLetters = allLetters and letters[id] or false
   end
-  local default = dual.defaults[allLetters and "letter" or "other"]
+  local default = combo.defaults[allLetters and "letter" or "other"]
   local within = options.within or 50
   if type(within) ~= "number" or within <= 0 then error("a combo's within is a number of milliseconds above 0", 2) end
   local priorIdle = options.priorIdle
