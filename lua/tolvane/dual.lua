@@ -39,14 +39,19 @@ local dual = {}
 
 dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 
--- The defaults by kind of key, chosen from typing measured through the
--- examples (bench/run): letters and ; must let a fast typist's rolls through
--- as letters; the thumb keys the same, and Space repeats when tapped and
--- held; every other key keeps the rule of a hold at another key's press.
+-- The defaults by kind of key, chosen from typing measured both ways through
+-- the examples (bench/typing): rolls that must stay taps, and capitals and
+-- shortcuts typed in flowing text that must be holds. Letters and ; and the
+-- thumb keys (Space repeats when tapped and held) decide at another key's
+-- release, or at their own release by the overlap; every other key keeps
+-- the rule of a hold at another key's press.
 dual.defaults = {
-  letter = {decide = "release", quickTap = 150, priorIdle = 400, hands = true},
-  thumb = {decide = "release", quickTap = 150, priorIdle = 400, hands = false},
-  other = {decide = "press", quickTap = false, priorIdle = false, hands = false},
+  letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
+            holdAfterTap = false, streak = false},
+  thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
+           holdAfterTap = 150, streak = false},
+  other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
+           holdAfterTap = false, streak = false},
 }
 
 local kinds = {}  -- sc -> "letter" | "thumb"
@@ -73,7 +78,9 @@ local function duration(value, what, level)
 end
 
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
-               priorIdle = true, hands = true, holdKeys = true}
+               priorIdle = true, hands = true, holdKeys = true, overlap = true, afterKey = true,
+               holdAfterTap = true, streak = true}
+local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak"}
 
 local Dual = {}
 
@@ -103,7 +110,7 @@ function dual.action(roles, level)
     holdKeys = {}
     for _, k in ipairs(roles.holdKeys) do holdKeys[names.lookup(k, level + 1).sc] = true end
   end
-  for _, name in ipairs({"quickTap", "priorIdle"}) do
+  for _, name in ipairs(durations) do
     if roles[name] ~= nil then duration(roles[name], name, level + 1) end
   end
   local tap, holding = roles.tap, roles.hold
@@ -123,11 +130,9 @@ function dual.rulesFor(action, id)
     if roles[name] ~= nil then return roles[name] end
     return default[name]
   end
-  r = {
-    tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
-    quickTap = duration(option("quickTap"), "quickTap", 4), priorIdle = duration(option("priorIdle"), "priorIdle", 4),
-    hands = option("hands"), holdKeys = action.holdKeys,
-  }
+  r = {tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
+       hands = option("hands"), holdKeys = action.holdKeys}
+  for _, name in ipairs(durations) do r[name] = duration(option(name), name, 4) end
   action.byId[id] = r
   return r
 end
@@ -162,19 +167,30 @@ function dual.notePress(ev)
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
 end
 
+-- Whether a key pressed at time was tapped within ms before, no key between.
+local function tappedWithin(id, time, ms)
+  return ms and lastTap and lastTap.id == id and (time - lastTap.time) % MOD < ms
+end
+
+-- The earliest press, among the keys pressed inside and still down.
+local function firstInside(w)
+  local first
+  for id, state in pairs(w.data.inside) do
+    local at = w.data.pressedAt[id]
+    if state == "down" and at and (not first or (at - first) % MOD >= clock.HALF) then first = at end
+  end
+  return first
+end
+
 -- The rules, by moment (tolvane.wait): the first that answers decides.
--- w.data is {rules, inside = {id = "down" | "up"}}: the options in force and
--- the keys pressed inside.
+-- w.data is {rules, inside = {id = "down" | "up"}, pressedAt = {id = time},
+-- gap, again, afterTap}: the options in force, the keys pressed inside and
+-- when, the ms since the last press before its own, and whether it was
+-- tapped just before, within quickTap and holdAfterTap ms.
 local byMoment = {
   press = {
-    {name = "quickTap", fn = function(w, ev)
-      local r = w.data.rules
-      if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap then
-        return "tap"
-      end
-    end},
-    {name = "priorIdle", fn = function(w, ev)
-      local r, gap = w.data.rules, gaps[ev]
+    {name = "priorIdle", fn = function(w)
+      local r, gap = w.data.rules, w.data.gap
       if r.priorIdle and gap and gap < r.priorIdle then return "tap" end
     end},
   },
@@ -192,19 +208,45 @@ local byMoment = {
       local keys = w.data.rules.holdKeys
       if keys and not keys[ev.id] then return "tap" end
     end},
+    {name = "holdAfterTap", fn = function(w)
+      if w.data.afterTap then return "hold" end
+    end},
     {name = "decide", fn = function(w)
       if w.data.rules.decide == "press" then return "hold" end
     end},
   },
   otherRelease = {
+    {name = "streak", fn = function(w, ev)
+      local r, gap = w.data.rules, w.data.gap
+      if r.streak and gap and gap < r.streak and not (r.afterKey and gap < r.afterKey)
+          and w.data.inside[ev.id] == "down" then
+        return "tap"
+      end
+    end},
     {name = "decide", fn = function(w, ev)
       if w.data.inside[ev.id] == "down" and w.data.rules.decide == "release" then return "hold" end
     end},
   },
   release = {
+    {name = "afterKey", fn = function(w)
+      local r, gap, first = w.data.rules, w.data.gap, firstInside(w)
+      if r.afterKey and gap and first and gap < r.afterKey and (first - w.ev.time) % MOD > gap then return "hold" end
+    end},
+    {name = "overlap", fn = function(w, ev)
+      local r, first = w.data.rules, firstInside(w)
+      if r.overlap and first and (ev.time - first) % MOD >= r.overlap then return "hold" end
+    end},
     {name = "release", fn = function() return "tap" end},
   },
+  ["repeat"] = {
+    {name = "quickTap", fn = function(w)
+      if w.data.again then return "tap" end
+    end},
+  },
   timer = {
+    {name = "quickTap", fn = function(w)  -- tapped just before: only its repeat or another key decides
+      if w.data.again then return "wait" end
+    end},
     {name = "timeout", fn = function() return "hold" end},
   },
 }
@@ -216,6 +258,7 @@ function byMoment.observe(w, ev, moment)
   local inside = w.data.inside
   if moment == "otherPress" and (inside[ev.id] or not (physical[ev.id] or held[ev.id])) then
     inside[ev.id] = "down"
+    w.data.pressedAt[ev.id] = ev.time
   elseif moment == "otherRelease" then
     inside[ev.id] = "up"
   end
@@ -229,10 +272,10 @@ function byMoment.settle(w, outcome, ev, moment)
     decided[id] = "hold"
     if r.hold ~= false then state.restore() end
     state.setEntry(id, perform(r.hold, {id = id, sc = id, time = tolv_getTime()}))
-  elseif moment == "press" then
+  elseif moment == "press" or moment == "repeat" then
     decided[id] = "tap"
     if r.tap ~= false then state.restore() end
-    state.setEntry(id, perform(r.tap, ev))
+    state.setEntry(id, perform(r.tap, w.ev))
   else
     if r.tap ~= false then state.restore() end
     if moment == "release" then
@@ -252,7 +295,9 @@ wait.kind("dual", byMoment)
 -- The press of a key whose action is dual-role, with the rules for it: a
 -- tap at once, or undecided.
 function dual.press(ev, r)
-  local w = wait.begin("dual", ev, {rules = r, inside = {}})
+  local w = wait.begin("dual", ev, {rules = r, inside = {}, pressedAt = {}, gap = gaps[ev],
+                                    again = tappedWithin(ev.id, ev.time, r.quickTap),
+                                    afterTap = tappedWithin(ev.id, ev.time, r.holdAfterTap)})
   if wait.active() == w and r.timeout then wait.setTimer(w, ev.time + r.timeout) end
 end
 
