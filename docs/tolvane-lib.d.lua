@@ -276,7 +276,10 @@ function tv.leader(sequences, timeout) end
 ---and releases, before every rule, even when tv.off holds; true from it
 ---takes the event, which then goes no further. Hooks are asked in the order
 ---they were added. A press taken sends nothing at its release, unless the
----hook sends it.
+---hook sends it; with Alt or Win held it is a press used with them, so no
+---menu opens. A hook runs once for each event, when it is captured, also
+---while a waiting key holds the events after it back: tv.isDown reads the
+---keyboard as of that event, tv.isHeld and tv.isSent what has been sent.
 ---@param fn fun(ev: tolvane.event): boolean|nil
 function tv.hook(fn) end
 
