@@ -152,19 +152,30 @@ function tv.isHeld(key) end
 ---@return tolvane.without
 function tv.without(modifiers, action, restore) end
 
+---@class tolvane.rulesOptions
+---@field shortcuts? "remap"|"pass" "remap" (the default): the rules apply whatever is held; "pass": while Ctrl, Alt or Win is held (tv.isHeld), each key goes on past them, as the next rule has it or as itself; the modifiers that tv.when's own condition names do not count
+
+---@class tolvane.layerOptions: tolvane.rulesOptions
+---@field on? fun() called when the layer turns on (its first holder)
+---@field off? fun() called when it turns off (its last holder gone)
+
 ---A layer: rules (key name = action) that apply while it is on.
 ---@param rules table<tolvane.key, tolvane.action>
+---@param options? tolvane.layerOptions
 ---@return tolvane.layer
-function tv.layer(rules) end
+function tv.layer(rules, options) end
 
----Rules that always apply, below the layers and tv.when.
+---Rules that always apply, below the layers and tv.when. They apply with
+---Ctrl, Alt and Win held too, unless options.shortcuts is "pass".
 ---@param rules table<tolvane.key, tolvane.action>
-function tv.remap(rules) end
+---@param options? tolvane.rulesOptions
+function tv.remap(rules, options) end
 
 ---Rules that apply while the condition holds, checked at each press.
 ---@param condition tolvane.condition
 ---@param rules table<tolvane.key, tolvane.action>
-function tv.when(condition, rules) end
+---@param options? tolvane.rulesOptions
+function tv.when(condition, rules, options) end
 
 ---A condition's test.
 ---@param condition tolvane.condition
@@ -265,7 +276,10 @@ function tv.leader(sequences, timeout) end
 ---and releases, before every rule, even when tv.off holds; true from it
 ---takes the event, which then goes no further. Hooks are asked in the order
 ---they were added. A press taken sends nothing at its release, unless the
----hook sends it.
+---hook sends it; with Alt or Win held it is a press used with them, so no
+---menu opens. A hook runs once for each event, when it is captured, also
+---while a waiting key holds the events after it back: tv.isDown reads the
+---keyboard as of that event, tv.isHeld and tv.isSent what has been sent.
 ---@param fn fun(ev: tolvane.event): boolean|nil
 function tv.hook(fn) end
 
@@ -283,6 +297,65 @@ function tv.off(condition) end
 ---@param fn fun(ev: tolvane.event)
 ---@param within? number
 function tv.onTap(key, fn, within) end
+
+---@class tolvane.comboOptions
+---@field within? number ms from the first key's press within which every other key is pressed (default 50)
+---@field priorIdle? number|false a press less than this many ms after the last press begins no combo (letters and ;: 400; other keys: none)
+---@field hands? boolean a press with a key of the same hand held begins no combo (letters and ;: true; other keys: false)
+
+---A combo: the keys pressed together, each within options.within ms of the
+---first, in any order, do action (a key, keys to tap, a stroke or a
+---function) and nothing else. A combo of letters keeps out of typing by
+---the dual-role keys' rules (priorIdle, hands). While its first key waits,
+---the events after it are held back.
+---@param keys tolvane.key[]
+---@param action tolvane.action
+---@param options? tolvane.comboOptions
+function tv.combo(keys, action, options) end
+
+---@class tolvane.tapsOptions
+---@field [integer] tolvane.action the action for that many taps
+---@field hold? table<integer, tolvane.action> the action for the key held on that press
+---@field within? number a press less than this many ms after the last release counts on; a press held this long is a hold (default 200)
+---@field pass? boolean the key goes on as itself at once and the count's action is done besides, at its release; no hold
+
+---Counted taps (a tap dance): the key tapped n times does options[n], held
+---on its n-th press options.hold[n]; another key pressed ends the count. A
+---count with no action types the key that many times. Unless options.pass,
+---the events after its first press are held back until the count is known.
+---@param options tolvane.tapsOptions
+---@return tolvane.action
+function tv.taps(options) end
+
+---@class tolvane.capsWordOptions
+---@field idle? number|false ms without a fresh press that end it (default 5000)
+---@field ends? tolvane.key[] keys that end it though they would keep it
+---@field keeps? tolvane.key[] keys that keep it besides letters, digits, - and _, Backspace and Delete
+
+---Caps word: an action (a function) that turns caps word on, or off when
+---it is on. While it is on, letters come with Shift; digits, -, _,
+---Backspace, Delete and a modifier's own press keep it; any other key, or
+---a key pressed with Ctrl, Alt or Win held, ends it and goes on as itself.
+---tv.chord({"lshift", "rshift"}, tv.capsWord()).
+---@param options? tolvane.capsWordOptions
+---@return fun(ev?: tolvane.event)
+function tv.capsWord(options) end
+
+---Whether caps word is on.
+---@return boolean
+function tv.isCapsWord() end
+
+---@class tolvane.autoShiftOptions
+---@field threshold? number ms held before the shifted form is typed (default 200)
+---@field keys? tolvane.key[] the keys given the action (default: letters and digits)
+
+---Auto shift: each key of options.keys, held options.threshold ms, types
+---Shift and itself once, at the threshold; tapped, itself; it never
+---repeats. Another key pressed while it waits types it as itself first.
+---Returns the action, for other rules (keys = {} gives it to no key).
+---@param options? tolvane.autoShiftOptions
+---@return tolvane.action
+function tv.autoShift(options) end
 
 ---A chord: the keys pressed within `within` ms of the first (default 50), in
 ---any order, do action (a function, or keys to tap) and nothing else.

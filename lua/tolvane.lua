@@ -27,6 +27,10 @@ local oneshot = require("tolvane.oneshot")
 local expand = require("tolvane.expand")
 local leader = require("tolvane.leader")
 local hook = require("tolvane.hook")
+local capsword = require("tolvane.capsword")
+local autoshift = require("tolvane.autoshift")
+local combo = require("tolvane.combo")
+local taps = require("tolvane.taps")
 
 local M = {}
 
@@ -42,6 +46,7 @@ end
 M.layout("jp")
 
 M.sc, M.vk, M.name = names.sc, names.vk, names.name
+M.keysNamed = names.named
 
 M.MASK = send.MASK
 M.sendMask, M.maskLone = send.sendMask, send.maskLone
@@ -62,6 +67,17 @@ M.appsNamed = apps.appsNamed
 
 M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
+M.capsWord, M.isCapsWord = capsword.new, capsword.isOn
+M.combo, M.taps = combo.new, taps.new
+
+---Auto shift: letters and digits (or options.keys) held options.threshold
+---ms (default 200) type their shifted form, once; tapped, themselves.
+---Returns the action, for other rules: tv.layer{f = tv.autoShift{keys = {}}}.
+function M.autoShift(options)
+  local action, ids = autoshift.new(options)
+  for _, id in ipairs(ids) do rules.setBase(id, action) end
+  return action
+end
 
 ---Hands one captured key event to the library, as main does for each:
 ---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives

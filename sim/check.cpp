@@ -1,6 +1,7 @@
 #include "sim/check.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -106,7 +107,6 @@ std::string commandFor(const CheckPlan& plan, Fault fault, const std::string& ti
     command += " --strict";
   for (const char* name : {"lone-alt", "lone-win", "held-key"})
     if (plan.allowed & allowedFaultNamed(name)) command += std::string(" --allow ") + name;
-  if (fault == Fault::failure) command += " --lua-errors";
   if (plan.start) command += " --start " + std::to_string(plan.start);
   if (plan.tail != 1000) command += " --tail " + std::to_string(plan.tail);
   if (plan.tickMicroseconds) command += " --tick " + tickArgument(plan.tickMicroseconds);
@@ -233,6 +233,28 @@ bool checkApps(const ScriptProbe& probe, const std::string& given, std::vector<s
   return true;
 }
 
+// Which keys the timelines press: those of --keys, or the default ones and
+// those the script names.
+std::string keysLine(const CheckPlan& plan) {
+  std::string line = "keys: ";
+  if (plan.keysGiven) {
+    for (size_t i = 0; i < plan.keys.size(); ++i) line += (i ? ", " : "") + plan.keys[i].name;
+    return line + "\n";
+  }
+  line += "the default ones";
+  for (size_t i = 0; i < plan.keysNamed.size(); ++i)
+    line += (i ? ", " : " and those the script names: ") + plan.keysNamed[i];
+  return line + "\n";
+}
+
+// The timelines tried a second, two significant figures at least.
+std::string rateText(size_t timelines, double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(timelines) / seconds : 0;
+  char text[64];
+  std::snprintf(text, sizeof text, rate >= 100 ? "%.0f" : "%.1f", rate);
+  return std::string(text) + " timelines a second";
+}
+
 uint64_t randomSeed() {
   std::random_device device;
   return device() % 1000000;
@@ -314,6 +336,8 @@ int planCheck(const SimOptions& options, CheckPlan& plan) {
     std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
     return usageError;
   }
+  plan.keysGiven = !options.keys.empty();
+  if (!plan.keysGiven) plan.keysNamed = addNamedCheckKeys(probe.keys, *plan.layout, plan.keys);
   std::vector<std::string> apps;
   if (!checkApps(probe, options.apps, apps, error)) {
     std::fprintf(stderr, "tolvane-sim: %s\n", error.c_str());
@@ -346,10 +370,14 @@ int runCheck(const SimOptions& options) {
               std::to_string(plan.seed) + "\n")
                  .c_str(),
              stdout);
+  std::fputs(keysLine(plan).c_str(), stdout);
+  std::fflush(stdout);
+  const auto began = std::chrono::steady_clock::now();
   const CheckSearch search = searchForFault(plan);
   if (search.found) return reportFault(plan, search);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - began;
   std::fputs(("no fault in " + std::to_string(search.timelines) + " timelines, " + std::to_string(search.events) +
-              " key events\n")
+              " key events, " + rateText(search.timelines, seconds.count()) + "\n")
                  .c_str(),
              stdout);
   return simCompleted;

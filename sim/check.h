@@ -32,9 +32,11 @@ struct CheckPlan {
   const KeyLayout* layout = &japaneseLayout();
   bool layoutGiven = false;  // by --layout, not by the script
   std::vector<CheckKey> keys;
-  std::vector<std::string> contexts;  // the app:, ime: and imemode: tokens drawn among the keys
-  std::string prefix;                 // the app: of --app and a space, before every timeline
-  unsigned allowed = 0;               // AllowedFault flags
+  bool keysGiven = false;              // by --keys
+  std::vector<std::string> keysNamed;  // the keys the script names, added to the default ones
+  std::vector<std::string> contexts;   // the app:, ime: and imemode: tokens drawn among the keys
+  std::string prefix;                  // the app: of --app and a space, before every timeline
+  unsigned allowed = 0;                // AllowedFault flags
   uint64_t seed = 0;
   uint32_t runs = 500;
   uint32_t start = 0;

@@ -163,6 +163,22 @@ std::vector<std::string> defaultCheckKeyNames(const KeyLayout& layout) {
   return names;
 }
 
+namespace {
+
+// A key as a timeline's token takes it: false when the name is none.
+bool checkKeyNamed(const std::string& name, const KeyLayout& layout, CheckKey& key) {
+  const Timeline press = parseTimeline("d:" + name, layout);
+  if (name.empty() || name.find_first_of("# \t\r\n\v\f") != std::string::npos || !press.ok ||
+      press.events.size() != 1)
+    return false;
+  const TimelineEvent& event = press.events[0];
+  const uint32_t scan = event.scanCode | (event.extended ? 0xE000u : 0u);
+  key = CheckKey{name, scan != 0 ? scan : 0x10000 + event.vkCode};
+  return true;
+}
+
+}  // namespace
+
 // Each name as a timeline's token takes it: one key, by name, vk: or sc:;
 // blanks around a name do not count.
 bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::vector<CheckKey>& keys,
@@ -183,18 +199,30 @@ bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::
   }
   keys.clear();
   for (const std::string& name : list) {
-    const Timeline press = parseTimeline("d:" + name, layout);
-    if (name.empty() || name.find_first_of("# \t\r\n\v\f") != std::string::npos || !press.ok ||
-        press.events.size() != 1) {
+    CheckKey key;
+    if (!checkKeyNamed(name, layout, key)) {
       error = "--keys: \"" + name + "\" is no key of the timeline (a name of the " + layout.name +
               " layout, vk:0xNN or sc:0xNNNN)";
       return false;
     }
-    const TimelineEvent& event = press.events[0];
-    const uint32_t scan = event.scanCode | (event.extended ? 0xE000u : 0u);
-    keys.push_back(CheckKey{name, scan != 0 ? scan : 0x10000 + event.vkCode});
+    keys.push_back(key);
   }
   return true;
+}
+
+std::vector<std::string> addNamedCheckKeys(const std::vector<std::string>& named, const KeyLayout& layout,
+                                           std::vector<CheckKey>& keys) {
+  std::vector<std::string> added;
+  for (const std::string& name : named) {
+    CheckKey key;
+    if (!findKeyByName(layout, name.c_str()) || !checkKeyNamed(name, layout, key)) continue;
+    const bool known =
+        std::any_of(keys.begin(), keys.end(), [&key](const CheckKey& k) { return k.physical == key.physical; });
+    if (known) continue;
+    keys.push_back(key);
+    added.push_back(name);
+  }
+  return added;
 }
 
 std::vector<std::string> checkContexts(const std::vector<std::string>& apps) {

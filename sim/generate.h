@@ -51,6 +51,11 @@ std::vector<std::string> defaultCheckKeyNames(const KeyLayout& layout);
 bool checkKeysFromNames(const std::string& names, const KeyLayout& layout, std::vector<CheckKey>& keys,
                         std::string& error);
 
+// The keys that a script names added to keys, those that are keys of the
+// layout and not there yet (as physical keys); returns the names added.
+std::vector<std::string> addNamedCheckKeys(const std::vector<std::string>& named, const KeyLayout& layout,
+                                           std::vector<CheckKey>& keys);
+
 // The contexts of the check's timelines: each program as app:PROGRAM:CLASS,
 // the IME opened and closed, and its usual conversion modes.
 std::vector<std::string> checkContexts(const std::vector<std::string>& apps);

@@ -16,7 +16,7 @@ struct SimOptions {
   uint32_t start = 0;             // the clock's first reading
   uint32_t tail = 1000;           // how long the run goes on after the last event
   uint64_t tickMicroseconds = 0;  // the system timer's period; 0: every millisecond
-  bool luaErrors = false;         // also print the interpreter's message of a failure
+  bool luaErrors = false;         // given: the interpreter's message of a failure is printed, as without it
   bool strict = false;            // what the run left behind or a fault on the way ends it with simLeftBehind
   unsigned allowed = 0;           // --allow: AllowedFault flags (sim/run.h)
   bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines

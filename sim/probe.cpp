@@ -48,6 +48,20 @@ void readApps(lua_State* L) {
   lua_pop(L, 1);
 }
 
+void readKeys(lua_State* L) {
+  pushRawField(L, "keysNamed");
+  if (lua_istable(L, -1)) {
+    for (int i = 1;; ++i) {
+      lua_rawgeti(L, -1, i);
+      const std::string name = stringAt(L, -1);
+      lua_pop(L, 1);
+      if (name.empty()) break;
+      reading->keys.push_back(name);
+    }
+  }
+  lua_pop(L, 1);
+}
+
 // tv.layout() answers the layout in use; a failure of it is no layout.
 void readLayout(lua_State* L) {
   pushRawField(L, "layout");
@@ -62,6 +76,7 @@ void readLibrary(lua_State* L) {
   if (lua_istable(L, -1)) {
     readLayout(L);
     readApps(L);
+    readKeys(L);
   }
   lua_pop(L, 3);
 }

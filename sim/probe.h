@@ -3,8 +3,8 @@
 
 // What the simulator learns from a script before it runs it: its chunk is
 // run once, alone, in a fresh state with its output silenced, and what it
-// left in the helper library is read: the layout given to tv.layout and the
-// programs named in tv.app conditions. A chunk that fails to load or fails
+// left in the helper library is read: the layout given to tv.layout, the
+// programs named in tv.app conditions and the keys its rules name. A chunk that fails to load or fails
 // says so here.
 
 #include <string>
@@ -23,6 +23,7 @@ struct ScriptProbe {
   std::string message;  // the interpreter's, in the script author's terms
   std::string layout;   // tv.layout()'s answer; empty without the library
   std::vector<NamedApp> apps;
+  std::vector<std::string> keys;  // the library's names of the keys the chunk named, in order
 };
 
 // text: the file's (the checker's compiled chunk when textCompiled), or null to

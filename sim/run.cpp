@@ -284,6 +284,20 @@ static int simTrace(lua_State* L) {
 
 static void addTrace(lua_State* L) { lua_register(L, "tolv_simTrace", simTrace); }
 
+// Whether the timeline hands the ring more key events at one instant than
+// it holds: then the ring is full whatever the script does.
+bool overflowsAtOnce(const Timeline& timeline) {
+  size_t run = 0;
+  for (size_t i = 0; i < timeline.events.size(); ++i) {
+    const TimelineEvent& event = timeline.events[i];
+    const bool key = event.action == TimelineAction::press || event.action == TimelineAction::release;
+    if (!key) continue;
+    run = (i > 0 && run > 0 && timeline.events[i - 1].at == event.at) ? run + 1 : 1;
+    if (run > keyEventRingSize) return true;
+  }
+  return false;
+}
+
 int runSimulation(const SimOptions& options, const Timeline& timeline) {
   RunSettings settings{options.script.c_str(), nullptr};
   if (options.trace) settings.prepareState = addTrace;
@@ -307,7 +321,7 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   switch (result.end) {
     case RunEnd::failed:
       platformShowFailure(scriptFailureText(result.failure));
-      if (options.luaErrors && !result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+      if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
       status = simFailed;
       break;
     case RunEnd::stuck:
@@ -324,6 +338,12 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   std::vector<std::string> lines = leftBehindLines(result);
   for (const std::string& line : sentFaultLines(result, options.allowed)) lines.push_back(line);
   for (const std::string& line : lines) std::fprintf(stderr, "tolvane-sim: %s\n", line.c_str());
+  if (!result.notQueued.empty() && overflowsAtOnce(timeline))
+    std::fprintf(stderr, "%s",
+                 ("tolvane-sim: the ring holds " + std::to_string(keyEventRingSize) +
+                  " events, and the timeline gives more at one instant: the simulator hands them over at once, "
+                  "which no keyboard does; put t:1 between them\n")
+                     .c_str());
   if (options.strict && status == simCompleted && !lines.empty()) status = simLeftBehind;
   return status;
 }

@@ -30,9 +30,12 @@ struct TapWatch {
 };
 
 // A press or a release of key, of kind: true when it ends a lone tap. With
-// pressesOnly a release of another key leaves the tap alone.
-bool endsLoneTap(TapWatch& watch, uint32_t key, Kind kind, bool up, bool pressesOnly) {
+// pressesOnly a release of another key leaves the tap alone. A repeat (a
+// press of a key already down) begins no tap: a key came between its first
+// press and its release, or none did.
+bool endsLoneTap(TapWatch& watch, uint32_t key, Kind kind, bool up, bool pressesOnly, bool repeat) {
   const bool same = watch.watching && watch.candidate == key;
+  if (!up && kind != Kind::other && repeat) return false;
   if (!up && kind != Kind::other) {
     watch.candidate = key;
     watch.watching = true;
@@ -94,8 +97,9 @@ void watchKeyboardEvent(const TimelineEvent& event) {
   const uint32_t key = event.vkCode << 16 | scan;
   Kind kind = kindOfVk(event.vkCode);
   if (kind == Kind::other) kind = kindOfScan(scan);
-  if (endsLoneTap(keyboardTaps, key, kind, up, true)) ++keyboardLoneTaps[indexOf(kind)];
   const auto found = std::find(keyboardDown.begin(), keyboardDown.end(), key);
+  if (endsLoneTap(keyboardTaps, key, kind, up, true, found != keyboardDown.end()))
+    ++keyboardLoneTaps[indexOf(kind)];
   if (!up && found == keyboardDown.end()) keyboardDown.push_back(key);
   if (up && found != keyboardDown.end()) {
     keyboardDown.erase(found);
@@ -120,14 +124,14 @@ void watchSentInput(const KeyInput& input, uint64_t elapsed) {
   // One Alt or Win key, however it is sent: Windows sees the left Alt key in
   // VK_MENU, VK_LMENU and its scan code alike.
   if (kind != Kind::other) id = altWinKey(input);
-  if (endsLoneTap(sentTaps, id, kind, up, false)) {
+  const auto found = std::find_if(held.begin(), held.end(), [id](const Held& h) { return h.id == id; });
+  if (endsLoneTap(sentTaps, id, kind, up, false, !up && found != held.end())) {
     const size_t k = indexOf(kind);
     if (answered[k] < keyboardLoneTaps[k])
       ++answered[k];
     else
       unanswered.push_back(LoneTap{readingAt(elapsed), kind == Kind::alt ? LoneKind::alt : LoneKind::win, input});
   }
-  const auto found = std::find_if(held.begin(), held.end(), [id](const Held& h) { return h.id == id; });
   if (up && found != held.end()) held.erase(found);
   // The release as the held keys' sets give it: the code the input is sent by.
   const bool byVk = !(input.dwFlags & (keyEventScanCode | keyEventUnicode));

@@ -210,7 +210,8 @@ void typeKeyInput(TypedText& text, const KeyInput& input) {
   const uint32_t vk = virtualKeyOf(text, input);
   const auto found = std::find(text.down.begin(), text.down.end(), vk);
   const bool lone = text.loneCandidate == vk && vk != 0;
-  text.loneCandidate = !up && (isAlt(vk) || isWin(vk)) ? vk : 0;
+  const bool again = !up && (isAlt(vk) || isWin(vk)) && found != text.down.end();  // a repeat: as before it
+  if (!again) text.loneCandidate = !up && (isAlt(vk) || isWin(vk)) ? vk : 0;
   if (up) {
     if (found != text.down.end()) text.down.erase(found);
     if (lone) add(text, isAlt(vk) ? "<Alt>" : "<Win>", false);

@@ -50,6 +50,9 @@ function apps.app(exe, class)
     end
   end
   for _, e in ipairs(exe ~= nil and listOf(exe) or {}) do
+    if type(e) == "string" and not e:find(".", 1, true) then
+      error(("tv.app takes a program's file name, with its extension: %q, not %q"):format(e .. ".exe", e), 2)
+    end
     if type(e) == "string" then
       if class == nil then nameApp(e) end
       for _, c in ipairs(class ~= nil and listOf(class) or {}) do

@@ -14,6 +14,10 @@ local dual = require("tolvane.dual")
 local oneshot = require("tolvane.oneshot")
 local expand = require("tolvane.expand")
 local leader = require("tolvane.leader")
+local capsword = require("tolvane.capsword")
+local autoshift = require("tolvane.autoshift")
+local combo = require("tolvane.combo")
+local taps = require("tolvane.taps")
 local wait = require("tolvane.wait")
 
 local lookup = names.lookup
@@ -155,9 +159,13 @@ function dispatchPress(ev, off)
   local action = rules.actionFor(ev)
   local isDual = dual.isAction(action)
   local shot = oneshot.beforePress(ev, action, isDual)
+  local capital = capsword.beforePress(ev, action, isDual)
   if isDual then return dual.press(ev, dual.rulesFor(action, ev.id)) end
+  if autoshift.isAction(action) then return autoshift.press(ev, action) end
+  if taps.isAction(action) then return taps.press(ev, action) end
   actions.start(action, ev)
   if shot then oneshot.goesWith(shot, held[ev.id]) end
+  if capital then capsword.goesWith(ev.id, held[ev.id]) end
 end
 
 local function dispatchRepeat(ev)
@@ -176,6 +184,7 @@ local function dispatchRelease(ev)
   if dual.release(ev) then return end
   local entry = state.release(ev.id)
   if entry then finish(entry, ev) else send.sendKey(ev.id, true) end
+  taps.noteRelease(ev)
   local tap = tapped[ev.id]
   if tap and tap.alone and (not tap.within or (ev.time - tap.time) % MOD < tap.within) then tap.fn(ev) end
   if tap then tap.alone = false end
@@ -198,9 +207,14 @@ local function ordinary(ev)
     return
   end
   expand.notePress(ev)
+  taps.notePress(ev)
+  if combo.take(ev) then return end
   if not chordPress(ev) then dispatchPress(ev) end
 end
 wait.setPipeline(ordinary)
+combo.setOnward(function(ev)
+  if not chordPress(ev) then dispatchPress(ev) end
+end)
 
 -- One captured event, its timers already fired: held back while a key
 -- waits (tolvane.wait).

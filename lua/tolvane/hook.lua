@@ -2,6 +2,7 @@
 -- repeats and releases, before any rule, and can take it.
 
 local state = require("tolvane.held")
+local send = require("tolvane.send")
 
 local hook = {}
 
@@ -22,6 +23,9 @@ function hook.take(ev)
   ev.isRepeat = not ev.up and ev.wasDown or false  -- the keyboard as captured (tolvane.held)
   for _, fn in ipairs(hooks) do
     if fn(ev) then
+      -- A press taken is pressed with the Alt or Win key sent down: its
+      -- release is masked, as after any other key (Ctrl+Alt+G taken).
+      if not ev.up and not ev.isRepeat then send.pressedWithAltWin() end
       if not ev.up and not ev.isRepeat and state.held[ev.id] == nil and not state.physical[ev.id] then
         state.take(ev.id, ev.time)  -- its release, if no hook takes it, is dropped
       end
