@@ -26,6 +26,8 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --kana         with --text: while the IME is open, the romaji typed come out\n"
                         "                 as the kana that the IME composes (si, shi: し; la, xa: ぁ;\n"
                         "                 nn: ん; - , . /: ー、。・), not converted\n"
+                        "  --trace        also print each decision of a waiting key (a dual-role key, a\n"
+                        "                 chord) among the lines: T decided KEY: OUTCOME (rule R, moment M)\n"
                         "  --strict       exit code 4 when a key is left down, the full ring turned a\n"
                         "                 key away, the script sent a lone Alt or Win tap (which\n"
                         "                 opens the menu bar or the Start menu) that no lone tap of the\n"
@@ -213,6 +215,9 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--kana") {
       options.kana = true;
+      runOnly = runOnly ? runOnly : i;
+    } else if (arg == "--trace") {
+      options.trace = true;
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--lua-errors") {
       options.luaErrors = true;

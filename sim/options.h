@@ -21,6 +21,7 @@ struct SimOptions {
   unsigned allowed = 0;           // --allow: AllowedFault flags (sim/run.h)
   bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines
   bool kana = false;              // --text --kana: the romaji typed into the open IME as its kana
+  bool trace = false;             // print the library's decisions (tolv_simTrace) among the lines
   // --check: the script on random timelines.
   bool check = false;
   uint32_t runs = 500;
