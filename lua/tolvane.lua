@@ -62,6 +62,7 @@ M.appsNamed = apps.appsNamed
 
 M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
+M.thumbShift = require("tolvane.thumbshift").start
 
 ---Hands one captured key event to the library, as main does for each:
 ---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
