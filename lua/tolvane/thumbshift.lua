@@ -202,13 +202,13 @@ wait.kind("thumb", thumbRules)
 
 local function charPress(ev)
   local w = wait.begin("kana", ev)
-  if wait.active() == w then wait.setTimer(w, ev.time + options.window) end
+  if wait.active() == w then wait.setTimer(w, ev.time + options.window + 1) end
 end
 
 local function thumbPress(ev)
   used[ev.id] = nil
   local w = wait.begin("thumb", ev, {side = thumbs[ev.id]})
-  wait.setTimer(w, ev.time + options.window)
+  wait.setTimer(w, ev.time + options.window + 1)
 end
 
 -- ---------------------------------------------------------------------------
