@@ -15,7 +15,11 @@
 --            no thumb within the window, its release, or another key: its
 --            kana alone ("alone")
 --            with continuous shift, pressed while a thumb that has shifted
---            is still held: shifted by it at once ("continuous")
+--            is still held: shifted by it ("continuous") at its release, at
+--            the window's end or at another key, unless a thumb pressed
+--            within the window takes it, or the held thumb has come up
+--            ("continuousUp") and the character was held longer without it
+--            than with it: alone
 --   thumb  a thumb key pressed first: a character key pressed before the
 --            window passes is shifted by it ("shift"); released alone it is
 --            itself, tapped ("tap"); held alone past the window, or another
@@ -56,6 +60,13 @@ end
 ---than the character before it: the thumb's press as far again.
 function thumbshift.deadline(first, thumb) return (thumb + (thumb - first) % MOD) % MOD end
 
+---Whether a character pressed while a thumb was held, the thumb up before
+---the character's decision, goes with it: held longer with the thumb (from
+---its press to the thumb's release) than without (from then to now).
+function thumbshift.overlapShifts(press, thumbUp, now)
+  return (thumbUp - press) % MOD >= (now - thumbUp) % MOD
+end
+
 ---The kana of a key of the layout alone (side nil) or with a thumb ("left",
 ---"right"); a cell the layout leaves empty is the key's kana alone.
 function thumbshift.kanaOf(layout, key, side)
@@ -75,13 +86,16 @@ local used = {}    -- thumb id -> true: it shifted a character in this press
 local function isThumb(id) return thumbs[id] ~= nil end
 local function isChar(id) return chars[id] ~= nil end
 
--- A thumb that has shifted a character and is still held, for continuous shift.
+-- A thumb that has shifted a character and is still held, for continuous
+-- shift: the one pressed last.
 local function shiftingThumb()
   local found
-  for id, side in pairs(thumbs) do
-    if used[id] and physical[id] and (not found or physical[id] > physical[found]) then found = id end
+  for id in pairs(thumbs) do
+    if used[id] and physical[id] and (not found or (physical[id] - physical[found]) % MOD < clock.HALF) then
+      found = id
+    end
   end
-  return found and thumbs[found]
+  return found
 end
 
 -- Takes an event out of the events held back, so that it is not replayed.
@@ -102,20 +116,26 @@ local function sendKana(id, side)
   kana.send(thumbshift.kanaOf(options.layout, chars[id], side))
 end
 
--- A repeat of a key held from before decides nothing.
+-- A repeat of a key held from before decides nothing: a repeat as
+-- captured (its release may still be held back, so the rules' own view of
+-- the keyboard does not tell).
 local function heldBefore(w, ev)
-  if ev.id ~= w.ev.id and physical[ev.id] and not (w.data.thumb and w.data.thumb.id == ev.id) then
-    return "wait"
-  end
+  if ev.wasDown and not (w.data.thumb and w.data.thumb.id == ev.id) then return "wait" end
 end
 
--- A character key waiting for a thumb. w.data: {thumb = the thumb's press, side}.
+-- A character pressed while a thumb that has shifted was held: shifted by
+-- it, unless the thumb has come up and the character was held longer
+-- without it than with it.
+local function continued(w, ev)
+  local d = w.data
+  if d.upAt and not thumbshift.overlapShifts(w.ev.time, d.upAt, ev.time) then return "alone" end
+  return d.continuing
+end
+
+-- A character key waiting for a thumb. w.data: {thumb = the thumb's press,
+-- side; continuing = the side of a thumb held that has shifted, id = its
+-- key, upAt = the time of its release}.
 local kanaRules = {
-  press = {
-    {name = "continuous", fn = function()
-      if options.continuous then return shiftingThumb() end
-    end},
-  },
   otherPress = {
     {name = "thumbRepeat", fn = function(w, ev)
       if w.data.thumb and w.data.thumb.id == ev.id then return "drop" end
@@ -130,20 +150,34 @@ local kanaRules = {
     {name = "thumb", fn = function(w, ev)
       if isThumb(ev.id) and not w.data.thumb then return "wait" end
     end},
-    {name = "other", fn = function(w) return w.data.side or "alone" end},
+    {name = "other", fn = function(w) return w.data.side or not w.data.continuing and "alone" or nil end},
+    {name = "continuous", fn = function(w, ev) return continued(w, ev) end},
   },
   otherRelease = {
     {name = "thumbUp", fn = function(w, ev)
       if w.data.thumb and w.data.thumb.id == ev.id then return w.data.side end
     end},
+    {name = "continuousUp", fn = function(w, ev)
+      local d = w.data
+      if d.continuing and not d.thumb and d.id == ev.id then
+        d.upAt = ev.time
+        return "wait"
+      end
+    end},
   },
   release = {
     {name = "released", fn = function(w)
-      if not w.data.thumb then return "alone" end
+      if not (w.data.thumb or w.data.continuing) then return "alone" end
+    end},
+    {name = "continuous", fn = function(w, ev)
+      if not w.data.thumb then return continued(w, ev) end
     end},
   },
   timer = {
-    {name = "window", fn = function(w) return w.data.side or "alone" end},
+    {name = "window", fn = function(w)
+      if w.data.thumb or not w.data.continuing then return w.data.side or "alone" end
+    end},
+    {name = "continuous", fn = function(w, ev) return continued(w, ev) end},
   },
 }
 
@@ -159,7 +193,7 @@ end
 
 function kanaRules.settle(w, outcome, ev, moment)
   if outcome == "alone" then return sendKana(w.ev.id, nil) end
-  if moment ~= "press" then useThumb(w, w.data.thumb) end
+  if w.data.thumb then useThumb(w, w.data.thumb) end
   sendKana(w.ev.id, outcome)
 end
 
@@ -201,8 +235,11 @@ end
 wait.kind("thumb", thumbRules)
 
 local function charPress(ev)
-  local w = wait.begin("kana", ev)
-  if wait.active() == w then wait.setTimer(w, ev.time + options.window + 1) end
+  local data = {}
+  local id = options.continuous and shiftingThumb()
+  if id then data.continuing, data.id = thumbs[id], id end
+  local w = wait.begin("kana", ev, data)
+  wait.setTimer(w, ev.time + options.window + 1)
 end
 
 local function thumbPress(ev)
