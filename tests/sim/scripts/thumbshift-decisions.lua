@@ -8,6 +8,8 @@ for _, c in ipairs({
   {"within", 100, 170, 70}, {"within", 100, 171, 70}, {"within", W - 10, 20, 70},
   {"nearer", 0, 40, 50}, {"nearer", 0, 10, 50}, {"nearer", 0, 20, 40}, {"nearer", W - 30, 10, 15},
   {"deadline", 0, 40}, {"deadline", W - 30, 10},
+  {"overlapShifts", 0, 60, 90}, {"overlapShifts", 0, 15, 40}, {"overlapShifts", 0, 20, 40},
+  {"overlapShifts", W - 10, 20, 40},
   {"kanaOf", ts.kanaOf, "k"}, {"kanaOf", ts.kanaOf, "k", "left"}, {"kanaOf", ts.kanaOf, "k", "right"},
   {"kanaOf", ts.kanaOf, "q", "right"}, {"kanaOf", ts.kanaOf, "enter"},
 }) do
