@@ -310,7 +310,7 @@ function thumbshift.start(given, level)
   rules.when(imeOpen, list)
   -- A key of another kind ends what a mark (゛ ゜) could voice.
   hook.add(function(ev)
-    if not ev.up and not chars[ev.id] then kana.forget() end
+    if not ev.up and not chars[ev.id] and not thumbs[ev.id] then kana.forget() end
     return false
   end)
   return o
