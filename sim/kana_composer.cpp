@@ -57,7 +57,8 @@ std::map<std::string, std::string> buildTable() {
   for (const Row& row : rows)
     for (int v = 0; v < 5; ++v) table[std::string(row.consonant) + vowels[v]] = row.kana[v];
   for (const auto& row : yRows)
-    for (int v = 0; v < 5; ++v) table[std::string(row.consonant) + "y" + vowels[v]] = std::string(row.kana) + smallY[v];
+    for (int v = 0; v < 5; ++v)
+      table[std::string(row.consonant) + "y" + vowels[v]] = std::string(row.kana) + smallY[v];
   for (const char* small : {"l", "x"}) {
     const std::string s = small;
     table[s + "ya"] = "ゃ";
