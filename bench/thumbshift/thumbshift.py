@@ -13,6 +13,14 @@ Prints one figure a line, "NAME VALUE":
     thumbshift_delay_ms_p50, _p99   from each kana's character key press to
                                     the first key of its romaji sent, over
                                     every rate; a kana typed wrong is left out
+    thumbshift_lone_thumbs          thumb keys that came out as themselves
+                                    (<Henkan>, <Muhenkan>) over every rate:
+                                    the typist never taps one alone
+    thumbshift_errors_per_1k_example_RATE
+                                    the same through examples/thumb-shift.lua
+                                    (one kana a thumb press, as the standard
+                                    says), the typist holding no thumb across
+                                    kana
     thumbshift_kana                 the kana typed at each rate
 
 The prose is the Japanese manual pages of bash, find, grep, tar and make
@@ -114,9 +122,10 @@ def lognormal(rng, median, sigma, least):
     return max(least, median * math.exp(rng.gauss(0, sigma)))
 
 
-def model(kana, where, rate, seed):
+def model(kana, where, rate, seed, held_runs=0.3):
     """Key events (time, "d" | "u", key), the chunks of kana meant, and each
-    kana's character key press time, in order."""
+    kana's character key press time, in order. held_runs: the share of
+    shifted kana that begin a run with the thumb held across it."""
     rng = random.Random(seed)
     events, chunks, presses = [], [], []
     released = {}  # key -> the time of its last release
@@ -128,7 +137,7 @@ def model(kana, where, rate, seed):
         while i < len(chunk):
             key, side = where[chunk[i]]
             run = 1
-            if side and rng.random() < 0.3:
+            if side and rng.random() < held_runs:
                 longest = rng.choice((2, 3, 4))
                 while i + run < len(chunk) and run < longest and where[chunk[i + run]][1] == side:
                     run += 1
@@ -280,17 +289,25 @@ def main():
     kana = prose(where, args.kana)
     romaji = romaji_table(args.sim, args.root)
     script = os.path.join(args.root, "bench", "thumbshift", "bench.lua")
-    all_delays = []
+    example = os.path.join(args.root, "examples", "thumb-shift.lua")
+    all_delays, lone = [], 0
     for n, rate in enumerate(RATES):
         events, chunks, presses = model(kana, where, rate, args.seed + n)
         tl = timeline(events)
         typed = run_sim(args.sim, script, tl, True)
-        wrong = errors(chunks, typed)
-        print("thumbshift_errors_per_1k_%d %.2f" % (rate, 1000.0 * wrong / len(kana)))
+        lone += typed.count("<Henkan>") + typed.count("<Muhenkan>")
+        print("thumbshift_errors_per_1k_%d %.2f" % (rate, 1000.0 * errors(chunks, typed) / len(kana)))
         meant = [k for chunk in chunks for k in chunk]
         all_delays += delays(meant, presses, sent_kana(run_sim(args.sim, script, tl, False), romaji))
     print("thumbshift_delay_ms_p50 %.0f" % percentile(all_delays, 50))
     print("thumbshift_delay_ms_p99 %.0f" % percentile(all_delays, 99))
+    print("thumbshift_lone_thumbs %d" % lone)
+    # The example as it is, one kana a thumb press (continuous shift off),
+    # typed by the same typist pressing the thumb again for each kana.
+    for n, rate in enumerate(RATES):
+        events, chunks, presses = model(kana, where, rate, args.seed + n, held_runs=0)
+        typed = run_sim(args.sim, example, timeline(events), True)
+        print("thumbshift_errors_per_1k_example_%d %.2f" % (rate, 1000.0 * errors(chunks, typed) / len(kana)))
     print("thumbshift_kana %d" % len(kana))
 
 
