@@ -303,7 +303,8 @@ function tv.chord(keys, action, within) end
 ---kana, and with a thumb key pressed with it, in either order, its shifted
 ---kana; in a character-thumb-character run the thumb goes with the character
 ---pressed nearer in time. While the IME is open each kana goes out as the
----romaji the IME composes into it; while it is closed every key is itself.
+---romaji the IME composes into it; while it is closed, or with Shift, Ctrl,
+---Alt or Win held, every key is itself.
 ---A thumb key tapped alone is itself. Every decision is in the trace
 ---(tolvane-sim --trace). Once per script.
 ---@param options? tolvane.thumbShiftOptions

@@ -3,7 +3,8 @@
 -- pressed with it, in either order. While the IME is open each kana goes
 -- out as the romaji that the IME composes into it (か as ka, ん as nn, っ as
 -- ltu), and the IME converts as usual; while it is closed every key is
--- itself.
+-- itself; so is every key with Shift, Ctrl, Alt or Win held (Ctrl+C
+-- still copies).
 --
 -- Its rules:
 -- - A character key and a thumb key pressed within the window (70 ms), in

@@ -1,8 +1,8 @@
 -- Thumb-shift kana input (親指シフト, the NICOLA standard), on the waiting
 -- engine (tolvane.wait): a character key alone types its kana, and with the
 -- left or the right thumb key its shifted kana. While the IME is open each
--- kana goes out as its romaji (tolvane.kana); while it is closed every key
--- is itself.
+-- kana goes out as its romaji (tolvane.kana); while it is closed, or with
+-- Shift, Ctrl, Alt or Win held, every key is itself.
 --
 -- Two kinds of waiting key, each decision in the trace:
 --   kana   a character key pressed: it waits for a thumb key.
@@ -279,9 +279,10 @@ local function checkedOptions(given, level)
   return o
 end
 
--- Whether the foreground window's IME is open, asked at each press.
-local function imeOpen()
-  return tolv_isImeEnabled ~= nil and tolv_isImeEnabled() == true
+-- Whether a press types kana: no Shift, Ctrl, Alt or Win held (Ctrl+C
+-- still copies), and the foreground window's IME open, asked at each press.
+local function typesKana()
+  return not state.modifierDown() and tolv_isImeEnabled ~= nil and tolv_isImeEnabled() == true
 end
 
 ---Turns thumb-shift input on: tv.thumbShift{} with the defaults, or with
@@ -307,7 +308,7 @@ function thumbshift.start(given, level)
     list[key] = thumbPress
   end
   options = o
-  rules.when(imeOpen, list)
+  rules.when(typesKana, list)
   -- A key of another kind ends what a mark (゛ ゜) could voice.
   hook.add(function(ev)
     if not ev.up and not chars[ev.id] and not thumbs[ev.id] then kana.forget() end
