@@ -10,10 +10,10 @@
 --            character-thumb-character run, a character pressed nearer in
 --            time to the thumb takes the thumb ("nearer"), and this one is
 --            alone; else it is shifted ("left", "right") once no character
---            can be nearer ("window"), at the thumb's release, or at any
---            other key
---            no thumb within the window, its release, or another key: its
---            kana alone ("alone")
+--            can be nearer ("window"), at the thumb's release ("thumbUp"),
+--            or at any other key ("other")
+--            no thumb within the window ("window"), its release
+--            ("released"), or another key ("other"): its kana ("alone")
 --            with continuous shift, pressed while a thumb that has shifted
 --            is still held: shifted by it ("continuous") at its release, at
 --            the window's end or at another key, unless a thumb pressed
