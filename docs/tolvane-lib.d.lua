@@ -62,6 +62,14 @@ function layer:isOn() end
 ---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
 ---@field holdKeys? tolvane.key[] only these keys make it a hold; any other key pressed inside makes it a tap
 
+---The options of thumb-shift input (tv.thumbShift); times in milliseconds.
+---@class tolvane.thumbShiftOptions
+---@field left? tolvane.key the left thumb key (default "muhenkan"; "space" is the usual other)
+---@field right? tolvane.key the right thumb key (default "henkan")
+---@field window? number a character key and a thumb key pressed this close, in either order, are one shifted kana (default 70)
+---@field continuous? boolean a thumb held down keeps shifting the character keys after it (default false: one per press)
+---@field layout? table<string, (string|false)[]> key name = {alone, with the left thumb, with the right thumb} (default: NICOLA)
+
 ---@class tolvane.timer
 ---@field due integer the clock's reading when it fires
 local timer = {}
@@ -363,6 +371,18 @@ function tv.autoShift(options) end
 ---@param action tolvane.action
 ---@param within? number
 function tv.chord(keys, action, within) end
+
+---Thumb-shift kana input (親指シフト, NICOLA): a character key alone types its
+---kana, and with a thumb key pressed with it, in either order, its shifted
+---kana; in a character-thumb-character run the thumb goes with the character
+---pressed nearer in time. While the IME is open each kana goes out as the
+---romaji the IME composes into it; while it is closed, or with Shift, Ctrl,
+---Alt or Win held, every key is itself.
+---A thumb key tapped alone is itself. Every decision is in the trace
+---(tolvane-sim --trace). Once per script.
+---@param options? tolvane.thumbShiftOptions
+---@return tolvane.thumbShiftOptions # the options in force
+function tv.thumbShift(options) end
 
 ---Calls fn(due) once ms have passed; main's wait ends then.
 ---@param ms number

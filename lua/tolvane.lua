@@ -78,6 +78,7 @@ function M.autoShift(options)
   for _, id in ipairs(ids) do rules.setBase(id, action) end
   return action
 end
+M.thumbShift = require("tolvane.thumbshift").start
 
 ---Hands one captured key event to the library, as main does for each:
 ---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives

@@ -23,6 +23,9 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --text         print what a user would see typed in a text field, on one line,\n"
                         "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
                         "                 <Enter> a key by name, <ime on> the script's IME request\n"
+                        "  --kana         with --text: while the IME is open, the romaji typed come out\n"
+                        "                 as the kana that the IME composes (si, shi: し; la, xa: ぁ;\n"
+                        "                 nn: ん; - , . /: ー、。・), not converted\n"
                         "  --trace        also print each decision of a waiting key (a dual-role key, a\n"
                         "                 chord) among the lines: T decided KEY: OUTCOME (rule R, moment M)\n"
                         "  --strict       exit code 4 when a key is left down, the full ring turned a\n"
@@ -210,6 +213,9 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     } else if (arg == "--text") {
       options.text = true;
       runOnly = runOnly ? runOnly : i;
+    } else if (arg == "--kana") {
+      options.kana = true;
+      runOnly = runOnly ? runOnly : i;
     } else if (arg == "--trace") {
       options.trace = true;
       runOnly = runOnly ? runOnly : i;
@@ -231,6 +237,7 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
     return reading;
   }
   if (checkOnly) return failure(quoted(checkOnly, argv[checkOnly]) + ": only with --check");
+  if (options.kana && !options.text) return failure("--kana: only with --text");
   if (!haveScript) return failure("no script: give a script and a timeline");
   if (!haveTimeline) return failure("no timeline: give it as one argument or with -f FILE");
   return reading;

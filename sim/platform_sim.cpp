@@ -46,7 +46,10 @@ bool platformNumLockOn() { return false; }
 
 bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
   if (outputLinesShown()) std::fputs(keyInputLine(virtualReading(), input).c_str(), stdout);
-  if (TypedText* text = typedTextRecording()) typeKeyInput(*text, input);
+  if (TypedText* text = typedTextRecording()) {
+    setTypedImeOpen(*text, virtualImeOpen());
+    typeKeyInput(*text, input);
+  }
   watchSentInput(input, virtualElapsed());
   return true;
 }

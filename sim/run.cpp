@@ -306,6 +306,7 @@ int runSimulation(const SimOptions& options, const Timeline& timeline) {
   settings.tickMicroseconds = options.tickMicroseconds;
   if (!options.date.empty()) settings.date = options.date.c_str();
   TypedText typed = startTypedText(virtualKeyboard());
+  typed.kana = options.kana;
   if (options.text) {
     showOutputLines(false);
     recordTypedText(&typed);

@@ -104,6 +104,12 @@ void add(TypedText& text, std::string entry, bool erasable) {
   text.erasable.push_back(erasable);
 }
 
+bool composing(const TypedText& text) { return text.kana && text.imeOpen; }
+
+// What the IME had pending, as letters: another key ends the composition.
+void endKana(TypedText& text) {
+  for (std::string& letter : endComposition(text.composer)) add(text, std::move(letter), true);
+}
 
 void addCharacter(TypedText& text, uint32_t c) {
   if (c < 0x20 || c == 0x7F) {
@@ -159,6 +165,12 @@ void pressKey(TypedText& text, uint32_t vk) {
   if (held(text, isAlt)) prefix += "M-";
   if (held(text, isCtrl)) prefix += "^";
   const char c = characterOf(text, vk, shift);
+  if (c && prefix.empty() && composing(text) && composesRomaji(c)) {
+    for (std::string& kana : composeRomaji(text.composer, c)) add(text, std::move(kana), true);
+    return;
+  }
+  if (vk == vkBackspace && prefix.empty() && !shift && erasePendingRomaji(text.composer)) return;
+  endKana(text);
   if (c && !(c == ' ' && !prefix.empty())) return add(text, prefix + c, prefix.empty());
   if (vk == vkBackspace && prefix.empty() && !shift) {
     if (!text.entries.empty() && text.erasable.back()) {
@@ -204,6 +216,7 @@ void typeKeyInput(TypedText& text, const KeyInput& input) {
   const bool up = input.dwFlags & keyEventKeyUp;
   if (input.dwFlags & keyEventUnicode) {
     text.loneCandidate = 0;
+    if (!up) endKana(text);
     if (!up) typeUnit(text, input.wScan);
     return;
   }
@@ -224,7 +237,15 @@ void typeKeyInput(TypedText& text, const KeyInput& input) {
   pressKey(text, vk);
 }
 
-void typeImeOpen(TypedText& text, bool open) { add(text, open ? "<ime on>" : "<ime off>", false); }
+void typeImeOpen(TypedText& text, bool open) {
+  setTypedImeOpen(text, open);
+  add(text, open ? "<ime on>" : "<ime off>", false);
+}
+
+void setTypedImeOpen(TypedText& text, bool open) {
+  if (!open) endKana(text);
+  text.imeOpen = open;
+}
 
 void typeImeMode(TypedText& text, uint32_t mode) {
   char entry[32];
@@ -235,6 +256,7 @@ void typeImeMode(TypedText& text, uint32_t mode) {
 std::string typedString(const TypedText& text) {
   std::string out;
   for (const std::string& entry : text.entries) out += entry;
+  out += text.composer.pending;
   if (text.highSurrogate) appendUtf8(out, 0xFFFD);
   return out;
 }

@@ -9,13 +9,16 @@
 // script's IME requests, <ime on>, <ime off>, <ime mode 0x19>; an Alt or Win
 // key pressed and released with nothing between is <Alt> or <Win>, the menu
 // bar or the Start menu that it opens. The IME's
-// conversion is not modelled: a letter is a letter with the IME open too.
+// conversion is not modelled: a letter is a letter with the IME open too,
+// unless the text composes kana (sim/kana_composer.h): then, while the IME
+// is open, the romaji typed come out as the kana the IME composes.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "sim/kana_composer.h"
 #include "sim/keynames.h"
 
 struct TypedText {
@@ -28,11 +31,16 @@ struct TypedText {
   bool capsLock = false;
   uint32_t loneCandidate = 0;  // an Alt or Win key pressed last, with nothing sent since
   uint16_t highSurrogate = 0;  // a UTF-16 unit waiting for its pair
+  bool kana = false;           // --kana: romaji typed into the open IME compose kana
+  bool imeOpen = false;
+  KanaComposer composer;
 };
 
 TypedText startTypedText(const KeyLayout& layout);
 void typeKeyInput(TypedText& text, const KeyInput& input);
 void typeImeOpen(TypedText& text, bool open);
+// The IME's state as the next key finds it; closed, it ends the composition.
+void setTypedImeOpen(TypedText& text, bool open);
 void typeImeMode(TypedText& text, uint32_t mode);
 std::string typedString(const TypedText& text);
 
