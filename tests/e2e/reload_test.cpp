@@ -112,8 +112,8 @@ end
 
 // The old script reads no more keys: A and B wait in the ring, and the new
 // script sends them on as C and D, in order, once. E, typed after the stop
-// while the new script's chunk sleeps, passes to the system unchanged, ahead
-// of them.
+// while the new script's chunk waits for go.txt, which the test writes once
+// E has passed, passes to the system unchanged, ahead of them.
 TEST_F(Reload, KeysInTheRingGoToTheNewScriptAndLaterOnesPass) {
   ASSERT_TRUE(startRunning("tolv_inputArray_size() function main() tolv_sleep(600000) end"));
   ASSERT_TRUE(focusTargetWindow(target));
@@ -124,9 +124,10 @@ TEST_F(Reload, KeysInTheRingGoToTheNewScriptAndLaterOnesPass) {
   EXPECT_TRUE(targetKeys().empty());
   std::string script = remapScript("2", 'A', 'C');
   script.insert(script.find("tolv_sendVkCode"), "if vkCode == 0x42 then vkCode = 0x44 end ");
-  script.insert(script.find("function main()"), "tolv_sleep(800)\n");
+  script.insert(script.find("function main()"), "while not io.open('go.txt') do tolv_sleep(5) end\n");
   ASSERT_TRUE(saveAndWait(script, "2"));
-  sendStroke('E');
+  sendStroke('E');  // the hook has passed it when SendInput returns
+  writeFile(file(L"go.txt"), "");
   pumpUntil([] { return targetKeys().size() >= 6; }, 2000);
   settle(200);
   EXPECT_EQ((std::vector<std::string>{"down 45", "up 45", "down 43", "up 43", "down 44", "up 44"}), targetKeys());
