@@ -163,21 +163,38 @@ TEST_F(Reload, AStuckMainIsStopped) {
   }
 }
 
-// The chunk of each script that runs adds a line to runs.txt.
+// The chunk of each script that runs adds a line to runs.txt. Two saves are
+// quick when the second comes within the settling time of the first: a test
+// held up longer between them (on a busy machine) has made two slow saves,
+// which reload twice, and tries again.
 TEST_F(Reload, TwoQuickSavesGiveOneReload) {
+  constexpr DWORD reloadSettleTime = 300;  // ms: the program's, from the guide
   const std::string counting = "local f = io.open('runs.txt', 'ab') f:write('%s\\n') f:close() ";
   auto script = [&](const char* mark) {
     char chunk[256];
     std::snprintf(chunk, sizeof chunk, counting.c_str(), mark);
     return chunk + remapScript(mark, 'A', 'B');
   };
-  ASSERT_TRUE(startRunning(script("1").c_str()));
-  ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"runs.txt")) == "1\n"; }, 2000));
-  writeFile(file(L"main.lua"), script("2"));
-  settle(50);
-  ASSERT_TRUE(saveAndWait(script("3"), "3"));
-  settle(600);
-  EXPECT_EQ("1\n3\n", readFile(file(L"runs.txt")));
+  DWORD apart = 0;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(startRunning(script("1").c_str()));
+    ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"runs.txt")) == "1\n"; }, 2000));
+    const DWORD first = GetTickCount();
+    writeFile(file(L"main.lua"), script("2"));
+    settle(50);
+    writeFile(file(L"main.lua"), script("3"));
+    apart = GetTickCount() - first;
+    ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "3"; }, 2000));
+    settle(600);
+    if (apart < reloadSettleTime - 100) {
+      EXPECT_EQ("1\n3\n", readFile(file(L"runs.txt"))) << "the saves " << apart << " ms apart";
+      return;
+    }
+    endProgram(program);
+  }
+  FAIL() << "no two saves less than " << reloadSettleTime - 100 << " ms apart in three attempts, the last " << apart
+         << " ms";
 }
 
 }  // namespace

@@ -208,7 +208,9 @@ TEST_F(Busy, KeysTypedWhileTheScriptIsBlockedAllArrive) {
   ASSERT_TRUE(pumpUntil([&] { return (notepad = wineNotepad()) != NULL; }, 15000))
       << "waited 15 s for Wine's notepad, started by the script\n"
       << describeDesktop();
-  settle(500);
+  // It takes the foreground as it opens: the test window is brought back
+  // to the front after that, not before.
+  pumpUntil([&] { return GetForegroundWindow() == notepad; });
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   typeStrokes(100);
