@@ -193,8 +193,8 @@ TEST_F(Reload, TwoQuickSavesGiveOneReload) {
     }
     endProgram(program);
   }
-  FAIL() << "no two saves less than " << reloadSettleTime - 100 << " ms apart in three attempts, the last " << apart
-         << " ms";
+  FAIL() << "no two saves less than " << reloadSettleTime - 100 << " ms apart in three attempts, the last "
+         << apart << " ms";
 }
 
 }  // namespace
