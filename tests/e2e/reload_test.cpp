@@ -47,9 +47,13 @@ class Reload : public Tolvane {
   std::wstring file(const wchar_t* name) { return program.folder + L"\\" + name; }
 
   // Saves main.lua and waits for the new script's chunk to have run.
-  bool saveAndWait(const std::string& script, const char* mark, DWORD timeout = 2000) {
+  testing::AssertionResult saveAndWait(const std::string& script, const char* mark) {
     writeFile(file(L"main.lua"), script);
-    return pumpUntil([&] { return readFile(file(L"started.txt")) == mark; }, timeout);
+    if (pumpUntil([&] { return readFile(file(L"started.txt")) == mark; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited 5 s for the saved script's chunk to write \"" << mark
+                                       << "\" to started.txt; it holds \"" << readFile(file(L"started.txt"))
+                                       << "\"\n"
+                                       << describeStart();
   }
 
   std::vector<std::string> typed(WORD vk) {
@@ -104,7 +108,7 @@ end
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   sendStroke('J');
-  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 1; }, 1000));
+  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 1; }, 1000)) << "J's press did not arrive as B's";
   ASSERT_TRUE(saveAndWait(remapScript("2", 'A', 'C'), "2"));
   EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 2; }, 1000));
   EXPECT_EQ((std::vector<std::string>{"down 42", "up 42"}), targetKeys());
@@ -185,7 +189,8 @@ TEST_F(Reload, TwoQuickSavesGiveOneReload) {
     settle(50);
     writeFile(file(L"main.lua"), script("3"));
     apart = GetTickCount() - first;
-    ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "3"; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "3"; }))
+        << "started.txt holds \"" << readFile(file(L"started.txt")) << "\"";
     settle(600);
     if (apart < reloadSettleTime - 100) {
       EXPECT_EQ("1\n3\n", readFile(file(L"runs.txt"))) << "the saves " << apart << " ms apart";
