@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,9 +137,21 @@ const char* mainScript() {
   return path.c_str();
 }
 
+// The run ends in the box of a failed main: its fixed text, then the
+// script's own error below it, whatever the chunk is named.
+bool endedAtMainsError(const std::u16string& box) {
+  const std::u16string head = failureBoxText(mainFailureText, "") + u"\n\n";
+  const std::u16string tail = u":2: done";
+  return box.size() > head.size() + tail.size() && box.starts_with(head) && box.ends_with(tail);
+}
+
 void hostRun() {
   runScriptHost(mainScript());
-  if (doubleFailures.size() != 1 || doubleFailures[0] != mainFailureText) std::abort();
+  if (doubleFailures.size() != 1 || !endedAtMainsError(doubleFailures[0])) {
+    std::fprintf(stderr, "hostCallRatio: the host's run did not end at main's error('done'): %zu boxes\n",
+                 doubleFailures.size());
+    std::abort();
+  }
   doubleFailures.clear();
 }
 

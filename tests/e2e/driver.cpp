@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/e2e/shell_proxy.h"
 #include "tests/support/known_desktop.h"
 
 namespace {
@@ -54,7 +55,11 @@ std::wstring copyToFreshFolder(const std::wstring& source) {
 
 Program startProgram(const std::wstring& folder, const std::wstring& arguments, const STARTUPINFOW* startup,
                      const std::wstring& exe) {
-  return Program{startProcess(exe, arguments, folder, startup), folder};
+  // Watched from before its first request: the proxy reads requests only
+  // while this thread serves its messages.
+  Program program{startProcess(exe, arguments, folder, startup), folder};
+  watchTrayRequestsOf(program.process.dwProcessId);
+  return program;
 }
 
 bool waitForExit(const Program& program, DWORD timeout) { return waitForExit(program.process, timeout); }

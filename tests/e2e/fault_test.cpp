@@ -47,8 +47,11 @@ TEST_F(Fault, ScriptThreadFailingLeavesTheTrayWorking) {
     const wchar_t* detail;
   } cases[] = {
       {"B: main raises an error", "error('fault')", mainFailureBox, L"main.lua:6: fault"},
-      {"C: index past the end", "tolv_inputArray_at(tolv_inputArray_size())", otherFailureBox,
-       L"tolv_inputArray_at: index 1 is outside the input array (size 1)"},
+      // F24's release may come after its press was read: the script waits
+      // for it, so that the array holds one event when it fails.
+      {"C: index past the end",
+       "while tolv_inputArray_size() == 0 do tolv_sleep(1) end tolv_inputArray_at(tolv_inputArray_size())",
+       otherFailureBox, L"tolv_inputArray_at: index 1 is outside the input array (size 1)"},
   };
   std::vector<std::string> twentyAThenB;
   for (int i = 0; i < 20; ++i) twentyAThenB.insert(twentyAThenB.end(), {"down 41", "up 41"});

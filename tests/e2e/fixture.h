@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,19 @@ extern HWND target;
 class Tolvane : public testing::Test {
  protected:
   void SetUp() override {
-    clearTrayRequests();
+    forgetWatchedPrograms();
     refuseTrayRequests(0);
   }
 
+  // Another program's requests to the shell (a test beside this suite, say)
+  // count for nothing, but the case tells them.
   void TearDown() override {
     endProgram(program);
     endProgram(other);
+    for (const std::string& request : takeOtherTrayRequests())
+      std::cout << "e2e: a request to the shell of a program this case did not start, not counted: " << request
+                << "\n";
+    std::cout << std::flush;
   }
 
   // Starts the program and waits until start-up has run to the tray icon,

@@ -71,7 +71,9 @@ TEST_F(PerApp, ARuleForNotepadAppliesThereOnly) {
   ASSERT_TRUE(startRunning(perAppScript));
   notepad = startProcess(L"C:\\windows\\system32\\notepad.exe");
   HWND notepadMain = NULL;
-  ASSERT_TRUE(pumpUntil([&] { return (notepadMain = notepadWindow(notepad.dwProcessId)) != NULL; }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return (notepadMain = notepadWindow(notepad.dwProcessId)) != NULL; }, 10000))
+      << "waited 10 s for notepad's window\n"
+      << describeDesktop();
   // Away from the test window and from where the boxes and menus open.
   SetWindowPos(notepadMain, HWND_TOP, 860, 640, 360, 240, SWP_SHOWWINDOW);
 

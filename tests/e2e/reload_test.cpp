@@ -47,9 +47,13 @@ class Reload : public Tolvane {
   std::wstring file(const wchar_t* name) { return program.folder + L"\\" + name; }
 
   // Saves main.lua and waits for the new script's chunk to have run.
-  bool saveAndWait(const std::string& script, const char* mark, DWORD timeout = 2000) {
+  testing::AssertionResult saveAndWait(const std::string& script, const char* mark) {
     writeFile(file(L"main.lua"), script);
-    return pumpUntil([&] { return readFile(file(L"started.txt")) == mark; }, timeout);
+    if (pumpUntil([&] { return readFile(file(L"started.txt")) == mark; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited 5 s for the saved script's chunk to write \"" << mark
+                                       << "\" to started.txt; it holds \"" << readFile(file(L"started.txt"))
+                                       << "\"\n"
+                                       << describeStart();
   }
 
   std::vector<std::string> typed(WORD vk) {
@@ -104,7 +108,7 @@ end
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   sendStroke('J');
-  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 1; }, 1000));
+  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 1; }, 1000)) << "J's press did not arrive as B's";
   ASSERT_TRUE(saveAndWait(remapScript("2", 'A', 'C'), "2"));
   EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 2; }, 1000));
   EXPECT_EQ((std::vector<std::string>{"down 42", "up 42"}), targetKeys());
@@ -112,8 +116,8 @@ end
 
 // The old script reads no more keys: A and B wait in the ring, and the new
 // script sends them on as C and D, in order, once. E, typed after the stop
-// while the new script's chunk sleeps, passes to the system unchanged, ahead
-// of them.
+// while the new script's chunk waits for go.txt, which the test writes once
+// E has passed, passes to the system unchanged, ahead of them.
 TEST_F(Reload, KeysInTheRingGoToTheNewScriptAndLaterOnesPass) {
   ASSERT_TRUE(startRunning("tolv_inputArray_size() function main() tolv_sleep(600000) end"));
   ASSERT_TRUE(focusTargetWindow(target));
@@ -124,9 +128,10 @@ TEST_F(Reload, KeysInTheRingGoToTheNewScriptAndLaterOnesPass) {
   EXPECT_TRUE(targetKeys().empty());
   std::string script = remapScript("2", 'A', 'C');
   script.insert(script.find("tolv_sendVkCode"), "if vkCode == 0x42 then vkCode = 0x44 end ");
-  script.insert(script.find("function main()"), "tolv_sleep(800)\n");
+  script.insert(script.find("function main()"), "while not io.open('go.txt') do tolv_sleep(5) end\n");
   ASSERT_TRUE(saveAndWait(script, "2"));
-  sendStroke('E');
+  sendStroke('E');  // the hook has passed it when SendInput returns
+  writeFile(file(L"go.txt"), "");
   pumpUntil([] { return targetKeys().size() >= 6; }, 2000);
   settle(200);
   EXPECT_EQ((std::vector<std::string>{"down 45", "up 45", "down 43", "up 43", "down 44", "up 44"}), targetKeys());
@@ -162,21 +167,39 @@ TEST_F(Reload, AStuckMainIsStopped) {
   }
 }
 
-// The chunk of each script that runs adds a line to runs.txt.
+// The chunk of each script that runs adds a line to runs.txt. Two saves are
+// quick when the second comes within the settling time of the first: a test
+// held up longer between them (on a busy machine) has made two slow saves,
+// which reload twice, and tries again.
 TEST_F(Reload, TwoQuickSavesGiveOneReload) {
+  constexpr DWORD reloadSettleTime = 300;  // ms: the program's, from the guide
   const std::string counting = "local f = io.open('runs.txt', 'ab') f:write('%s\\n') f:close() ";
   auto script = [&](const char* mark) {
     char chunk[256];
     std::snprintf(chunk, sizeof chunk, counting.c_str(), mark);
     return chunk + remapScript(mark, 'A', 'B');
   };
-  ASSERT_TRUE(startRunning(script("1").c_str()));
-  ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"runs.txt")) == "1\n"; }, 2000));
-  writeFile(file(L"main.lua"), script("2"));
-  settle(50);
-  ASSERT_TRUE(saveAndWait(script("3"), "3"));
-  settle(600);
-  EXPECT_EQ("1\n3\n", readFile(file(L"runs.txt")));
+  DWORD apart = 0;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(startRunning(script("1").c_str()));
+    ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"runs.txt")) == "1\n"; }, 2000));
+    const DWORD first = GetTickCount();
+    writeFile(file(L"main.lua"), script("2"));
+    settle(50);
+    writeFile(file(L"main.lua"), script("3"));
+    apart = GetTickCount() - first;
+    ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "3"; }))
+        << "started.txt holds \"" << readFile(file(L"started.txt")) << "\"";
+    settle(600);
+    if (apart < reloadSettleTime - 100) {
+      EXPECT_EQ("1\n3\n", readFile(file(L"runs.txt"))) << "the saves " << apart << " ms apart";
+      return;
+    }
+    endProgram(program);
+  }
+  FAIL() << "no two saves less than " << reloadSettleTime - 100 << " ms apart in three attempts, the last "
+         << apart << " ms";
 }
 
 }  // namespace

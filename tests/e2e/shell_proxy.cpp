@@ -1,6 +1,8 @@
 #include "tests/e2e/shell_proxy.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "tests/support/known_desktop.h"
 
@@ -29,14 +31,21 @@ struct WineNotifyData {
 static_assert(sizeof(WineNotifyData) == 960);
 
 HWND proxyWindow = NULL;
+std::vector<DWORD> watched;
 std::vector<TrayRequest> requests;
+std::vector<std::string> otherRequests;
 int refusalsLeft = 0;
 
-TrayRequest readRequest(const COPYDATASTRUCT& data) {
-  TrayRequest request = {static_cast<DWORD>(data.dwData), 0, 0, 0, L"", {}, false};
+// The sender waits in SendMessage while its request is read, so the window
+// it names, its own, is there to be asked for its process.
+TrayRequest readRequest(const COPYDATASTRUCT& data, HWND& window) {
+  TrayRequest request = {0, static_cast<DWORD>(data.dwData), 0, 0, 0, L"", {}, false};
+  window = NULL;
   if (data.cbData < sizeof(WineNotifyData)) return request;
   WineNotifyData fields;
   std::memcpy(&fields, data.lpData, sizeof fields);
+  window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(fields.window));
+  if (window) GetWindowThreadProcessId(window, &request.processId);
   request.id = fields.id;
   request.flags = fields.flags;
   request.callbackMessage = fields.callbackMessage;
@@ -52,11 +61,24 @@ LRESULT passOn(WPARAM wParam, const COPYDATASTRUCT& data) {
   return SendMessageW(shellTray(), WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data));
 }
 
-// This thread's own probes arrive as direct calls, the program's requests as
-// messages sent from another thread: only those are recorded.
+const char* verb(DWORD message) {
+  return message == NIM_ADD      ? "add"
+         : message == NIM_MODIFY ? "modify"
+         : message == NIM_DELETE ? "delete"
+                                 : "other";
+}
+
+// This thread's own probes arrive as direct calls, the programs' requests as
+// messages sent from another thread: only those are recorded, each by its
+// sender.
 LRESULT onCopyData(WPARAM wParam, const COPYDATASTRUCT& data) {
   if (!InSendMessage()) return passOn(wParam, data);
-  TrayRequest request = readRequest(data);
+  HWND window;
+  TrayRequest request = readRequest(data, window);
+  if (!request.processId || std::find(watched.begin(), watched.end(), request.processId) == watched.end()) {
+    otherRequests.push_back(std::string(verb(request.message)) + " from " + describeWindow(window));
+    return passOn(wParam, data);
+  }
   LRESULT result = FALSE;
   if (refusalsLeft == 0) {
     result = passOn(wParam, data);
@@ -91,7 +113,7 @@ bool startShellProxy() {
   RegisterClassW(&windowClass);
   proxyWindow = CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", NULL, WS_POPUP, 0, 0, 1, 1, NULL, NULL,
                                 windowClass.hInstance, NULL);
-  requests.clear();
+  forgetWatchedPrograms();
   refusalsLeft = 0;
   // An icon of the proxy's own keeps the tray window shown: Wine hides it
   // when its last icon goes, and with no window manager that waits 2 s.
@@ -106,9 +128,20 @@ void stopShellProxy() {
   proxyWindow = NULL;
 }
 
+void watchTrayRequestsOf(DWORD processId) {
+  if (processId) watched.push_back(processId);
+}
+
+void forgetWatchedPrograms() {
+  watched.clear();
+  requests.clear();
+}
+
 const std::vector<TrayRequest>& trayRequests() { return requests; }
 
 void clearTrayRequests() { requests.clear(); }
+
+std::vector<std::string> takeOtherTrayRequests() { return std::exchange(otherRequests, {}); }
 
 void refuseTrayRequests(int count) { refusalsLeft = count; }
 

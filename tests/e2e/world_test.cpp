@@ -200,9 +200,22 @@ TEST_F(Busy, KeysTypedWhileTheScriptIsBlockedAllArrive) {
                   "end\n");
   ASSERT_TRUE(startRunning(script.c_str()));
   sendStroke(VK_F24);
+  // Wine's notepad, not a window of its class that another test made.
+  const auto wineNotepad = [] {
+    for (HWND found = FindWindowW(L"Notepad", NULL); found; found = FindWindowExW(NULL, found, L"Notepad", NULL)) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(found, &process);
+      if (processName(process) == "notepad.exe") return found;
+    }
+    return HWND{NULL};
+  };
   HWND notepad = NULL;
-  ASSERT_TRUE(pumpUntil([&] { return (notepad = FindWindowW(L"Notepad", NULL)) != NULL; }, 15000));
-  settle(500);
+  ASSERT_TRUE(pumpUntil([&] { return (notepad = wineNotepad()) != NULL; }, 15000))
+      << "waited 15 s for Wine's notepad, started by the script\n"
+      << describeDesktop();
+  // It takes the foreground as it opens: the test window is brought back
+  // to the front after that, not before.
+  pumpUntil([&] { return GetForegroundWindow() == notepad; });
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   typeStrokes(100);

@@ -25,6 +25,8 @@ const wchar_t* const ourPrograms[] = {
     L"win_foreground_test.exe",
     L"win_hook_health_test.exe",
     L"win_shell_test.exe",
+    L"win_session_test.exe",
+    L"notepad_text_test.exe",
 };
 
 bool isOurs(const wchar_t* exeName) {

@@ -51,7 +51,9 @@ class ForegroundTest : public DesktopSuite {
   // sends the notice of it.
   void bringToFront(HWND window) {
     desk.run([&] { SetForegroundWindow(window); });
-    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window; }));
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window; }))
+        << "waited 5 s for " << describeWindow(window) << " to come to the front\n"
+        << describeDesktop();
     NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
   }
 
@@ -82,7 +84,9 @@ TEST_F(ForegroundTest, TheStartTakesTheWindowInFront) {
   desk.run(startForegroundWatch);
   EXPECT_EQ(thisProgramName() + " TolvaneTestWindow", answer());
   desk.run([&] { SetForegroundWindow(GetDesktopWindow()); });
-  ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == GetDesktopWindow(); }));
+  ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == GetDesktopWindow(); }))
+      << "waited 5 s for the desktop to come to the front\n"
+      << describeDesktop();
   desk.run(startForegroundWatch);
   EXPECT_EQ("explorer.exe #32769", answer());
 }

@@ -33,7 +33,7 @@ class HookHealthTest : public ::testing::Test {
 
 TEST_F(HookHealthTest, AHealthyHookStays) {
   typeA();
-  ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
+  ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; })) << describe(drainedEvents());
   const HHOOK before = keyboardHook;
   for (int i = 0; i < 3; ++i) {
     settle();
@@ -61,7 +61,7 @@ TEST_F(HookHealthTest, SteadyTypingOverALostHookBringsItBack) {
   for (const Typing& typing : typings) {
     SCOPED_TRACE(typing.label);
     typing.type();
-    ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
+    ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; })) << describe(drainedEvents());
     resetKeyQueue();
     check();  // keys the hook saw
     const HHOOK lost = keyboardHook;
@@ -81,7 +81,7 @@ TEST_F(HookHealthTest, SteadyTypingOverALostHookBringsItBack) {
 
     desk.clear();
     typing.type();
-    ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; }));
+    ASSERT_TRUE(pumpUntil([] { return drainedEvents().size() == 2; })) << describe(drainedEvents());
     settle();
     EXPECT_TRUE(desk.receivedKeys().empty()) << describe(desk.received());  // withheld again
     resetKeyQueue();
@@ -112,7 +112,8 @@ TEST_F(HookHealthTest, ALaterWithholdingHookIsNotOvertaken) {
   withheldByLater = 0;
   for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(0, xdotool("key a"));
-    ASSERT_TRUE(pumpUntil([&] { return withheldByLater.load() >= 2 * (i + 1); }));
+    ASSERT_TRUE(pumpUntil([&] { return withheldByLater.load() >= 2 * (i + 1); }))
+        << "the later hook withheld " << withheldByLater.load() << " events";
     settle();
     check();
     EXPECT_EQ(ours, keyboardHook) << "check " << i + 1;
@@ -139,7 +140,7 @@ TEST_F(HookHealthTest, AfterTheMouseALaterHookStillSeesKeysFirst) {
 
   desk.clear();
   ASSERT_EQ(0, xdotool("key a"));
-  ASSERT_TRUE(pumpUntil([&] { return desk.hooked().size() >= 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return desk.hooked().size() >= 2; })) << describe(desk.hooked());
   const std::vector<HookedKey> seen = desk.hooked();
   EXPECT_EQ(0x41u, seen[0].vkCode) << describe(seen);
   EXPECT_FALSE(seen[0].injected()) << describe(seen);  // the physical key, not ours
