@@ -47,12 +47,29 @@ dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 -- the rule of a hold at another key's press.
 dual.defaults = {
   letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
-            holdAfterTap = false, streak = false},
+            holdAfterTap = false, streak = 150},
   thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
-           holdAfterTap = 150, streak = false},
+           holdAfterTap = 150, streak = 150},
   other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
            holdAfterTap = false, streak = false},
 }
+
+-- Whether an action holds Ctrl, Alt or Win: the streak's default applies
+-- only then, since these come before shortcuts, while Shift comes inside
+-- words and sentences, and a layer right after typing.
+local shortcutModifiers = {[0x1D] = true, [0xE01D] = true, [0x38] = true, [0xE038] = true,
+                           [0xE05B] = true, [0xE05C] = true}
+local function holdsShortcutModifier(action)
+  if type(action) == "string" or type(action) == "number" then
+    return shortcutModifiers[names.lookup(action, 1).sc] or false
+  end
+  if type(action) == "table" and getmetatable(action) == nil then
+    for _, key in ipairs(action) do
+      if holdsShortcutModifier(key) then return true end
+    end
+  end
+  return false
+end
 
 local kinds = {}  -- sc -> "letter" | "thumb"
 for _, key in ipairs(keyTables.jp) do
@@ -128,6 +145,7 @@ function dual.rulesFor(action, id)
   local roles, default = action.roles, dual.defaults[kinds[id] or "other"]
   local function option(name)
     if roles[name] ~= nil then return roles[name] end
+    if name == "streak" and not holdsShortcutModifier(action.hold) then return false end
     return default[name]
   end
   r = {tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
