@@ -158,8 +158,9 @@ function dispatchPress(ev, off)
   if off then return actions.start(true, ev) end
   local action = rules.actionFor(ev)
   local isDual = dual.isAction(action)
-  local shot = oneshot.beforePress(ev, action, isDual)
-  local capital = capsword.beforePress(ev, action, isDual)
+  local later = isDual or autoshift.isAction(action) or taps.isAction(action)  -- its output comes later
+  local shot = oneshot.beforePress(ev, action, later)
+  local capital = capsword.beforePress(ev, action, later)
   if isDual then return dual.press(ev, dual.rulesFor(action, ev.id)) end
   if autoshift.isAction(action) then return autoshift.press(ev, action) end
   if taps.isAction(action) then return taps.press(ev, action) end

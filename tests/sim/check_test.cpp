@@ -78,6 +78,24 @@ TEST(CheckKeys, NamesAndErrors) {
     EXPECT_TRUE(names.count(name)) << name;
 }
 
+// The keys a script names join the default ones once each, as physical keys
+// (a named key the defaults have, under its own name or another, adds
+// nothing), and only when the layout has them.
+TEST(CheckKeys, TheKeysTheScriptNames) {
+  std::vector<CheckKey> keys;
+  std::string error;
+  ASSERT_TRUE(checkKeysFromNames("", japaneseLayout(), keys, error));
+  const size_t defaults = keys.size();
+  const std::vector<std::string> added =
+      addNamedCheckKeys({"tab", "a", "eisu", "lbracket", "tab", "quote", "esc"}, japaneseLayout(), keys);
+  EXPECT_EQ(added, (std::vector<std::string>{"tab", "lbracket", "esc"}));
+  ASSERT_EQ(keys.size(), defaults + 3);
+  for (size_t i = defaults; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].name, added[i - defaults]);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(keys[j].physical, keys[i].physical) << keys[i].name;
+  }
+}
+
 TEST(CheckTimelines, TheSameSeedGivesTheSameTimelines) {
   const std::vector<CheckKey> keys = defaultKeys();
   for (uint64_t seed : {0ull, 1ull, 99ull, 18446744073709551615ull}) {

@@ -7,12 +7,15 @@
 --   1         auto shift, 200 ms
 --   2         auto shift, 100 ms
 --   無変換    a layer: H is ←, printing "on" and "off" as it turns
+--   Shift     left: a one-shot Shift; right: caps word on and off
 local tv = require("tolvane")
 local nav = tv.layer({h = "left"}, {on = function() print("on") end, off = function() print("off") end})
 tv.remap{
   esc = tv.taps{"esc", "capslock", hold = {"lctrl", "lshift"}},
   f = tv.taps{[2] = function() tv.type("!") end, pass = true},
   muhenkan = nav,
+  lshift = tv.oneShot("lshift"),
+  rshift = tv.capsWord(),
 }
 tv.combo({"s", "d"}, "tab")
 tv.combo({"z", "x"}, function() tv.type("zx!") end, {priorIdle = false, hands = false, within = 30})
