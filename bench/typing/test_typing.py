@@ -171,29 +171,32 @@ class Typist(unittest.TestCase):
                          [("f", "tap"), ("j", "hold"), ("a", "tap"), ("k", "hold"), ("s", "tap"),
                           ("f", "hold")])
 
-    def modifier_timing(self, model):
-        """(lead, released before the key's release) of each Shift of the
-        hands model on capitals typed apart."""
-        typed = typist.type_chunks([corpora.strokes_of("a B c D e F g H ") * 40], "home-row-mods",
+    def modifier_timing(self, model, example):
+        """(lead, released before the key's release) of each Shift on
+        capitals typed apart: after a space (under space-shift, the same
+        key tapped just before)."""
+        typed = typist.type_chunks([corpora.strokes_of("a B c D e F g H ") * 40], example,
                                    typist.MODELS[model], 60, 5)
         ordered = sorted(typed.events, key=measure.event_order)
+        holds = set((t, k) for t, k, m in typed.dual_presses if m == "hold")
         out = []
         for n, (time, kind, key) in enumerate(ordered):
-            if kind == "d" and key in ("f", "j") and ("hold" in [m for t, k, m in typed.dual_presses
-                                                                   if t == time and k == key]):
+            if kind == "d" and (time, key) in holds:
                 press = next(e for e in ordered[n + 1:] if e[1] == "d")
                 up = next(t for t, d, k in ordered[n + 1:] if d == "u" and k == key)
                 release = next(t for t, d, k in ordered[n + 1:] if d == "u" and k == press[2])
                 out.append((press[0] - time, up < release))
         return out
 
-    def test_hands_model_modifier_timing(self):
-        timing = self.modifier_timing("hands")
-        self.assertEqual(len(timing), 160)
-        self.assertTrue(all(40 <= lead <= 160 for lead, _ in timing), min(timing))
-        early = sum(e for _, e in timing) / len(timing)
-        self.assertTrue(0.04 <= early <= 0.2, early)
-        self.assertTrue(all(20 <= lead <= 60 for lead, _ in self.modifier_timing("steady")))
+    def test_modifier_timing(self):
+        for example in typist.DUALS:
+            timing = self.modifier_timing("hands", example)
+            self.assertEqual(len(timing), 160, example)
+            self.assertTrue(all(40 <= lead <= 160 for lead, _ in timing), (example, min(timing), max(timing)))
+            early = sum(e for _, e in timing) / len(timing)
+            self.assertTrue(0.04 <= early <= 0.2, (example, early))
+            timing = self.modifier_timing("steady", example)
+            self.assertTrue(all(20 <= lead <= 60 for lead, _ in timing), (example, min(timing), max(timing)))
 
     def test_hands_model_cross_hand_sooner(self):
         typed = typist.type_chunks([corpora.strokes_of("the quick brown fox jumps over the lazy dog ") * 30],

@@ -24,6 +24,7 @@ of the model heldout, are held out. The lowercase bench's figures
 """
 
 import argparse
+import concurrent.futures
 import multiprocessing
 import os
 import subprocess
@@ -78,6 +79,14 @@ def simulate(script, timeline, text, layout="us"):
     return run.stdout
 
 
+def simulate_both(script, timeline, layout="us"):
+    """The --text line and the lines of one timeline, the two runs at once."""
+    with concurrent.futures.ThreadPoolExecutor(2) as both:
+        text = both.submit(simulate, script, timeline, True, layout)
+        lines = both.submit(simulate, script, timeline, False, layout)
+        return text.result(), lines.result()
+
+
 def seed(*parts):
     return zlib.crc32("/".join(str(p) for p in parts).encode())
 
@@ -98,10 +107,10 @@ def job_lowercase(language, wpm):
     delays = {}
     for name, script in CONTEXT["lowercase_scripts"].items():
         example, _, today = name.partition("_")
-        typed = simulate(script, timeline, True, layout)
+        typed, lines = simulate_both(script, timeline, layout)
         figures.append(("typing_misfires_per_10k_%s_%s_%d%s" % (example, language, wpm, "_today" if today else ""),
                         "%.1f" % lowercase.misfires(chunks, typed, measure.edit_distance)))
-        sent = measure.output_presses(simulate(script, timeline, False, layout))
+        sent = measure.output_presses(lines)
         delays[name] = measure.delays(presses, sent)
     return figures, delays, []
 
@@ -132,11 +141,11 @@ def job_both(example, corpus, model, wpm):
     intended = [measure.render(chunk) for chunk in chunks]
     typed = typist.type_chunks(chunks, example, typist.MODELS[model], wpm, seed(corpus, model, wpm))
     check_plain(typed, intended, what)
-    timeline = measure.timeline(typed.events)
+    timeline = measure.timeline(typed.events, "r")
     keep(example, corpus, model, wpm, timeline)
     script = CONTEXT["scripts"][example]
-    text = simulate(script, timeline, True)
-    sent = measure.output_presses(simulate(script, timeline, False))
+    text, lines = simulate_both(script, timeline)
+    sent = measure.output_presses(lines)
     errors, typed_chunks = measure.chunk_errors(intended, text)
     decided = measure.decisions(typed.dual_presses, typist.DUALS[example], sent)
     false_holds, false_taps = measure.wrong_decisions(decided)
@@ -160,7 +169,7 @@ def job_chords(example, model, wpm):
                                        CONTEXT["chord_trials"] * len(PAUSES), seed("chords", example, model, wpm))
     intended = [measure.render(strokes) for _, strokes in trials]
     check_plain(typed, intended, what)
-    timeline = measure.timeline(typed.events)
+    timeline = measure.timeline(typed.events, "r")
     keep(example, "chords", model, wpm, timeline)
     text = simulate(CONTEXT["scripts"][example], timeline, True)
     _, typed_chunks = measure.chunk_errors(intended, text)
@@ -226,7 +235,7 @@ def around(events, start, end):
     if not chosen:
         return start, ""
     first = chosen[0][0]
-    return first, measure.timeline([(t - first, kind, k) for t, kind, k in chosen]).replace("\n", " ").strip()
+    return first, measure.timeline([(t - first, kind, k) for t, kind, k in chosen], "r").replace("\n", " ").strip()
 
 # ----------------------------------------------------------------------------
 
@@ -291,6 +300,9 @@ def main():
             jobs += [("chords", (e, m, w)) for e in examples for m in models for w in wpms]
         failed = False
         delays = {}
+        if args.show:
+            print("(each timeline below replays with: %s --layout us --text SCRIPT 'TIMELINE')" % args.sim,
+                  file=sys.stderr)
         with multiprocessing.get_context("fork").Pool(max(1, args.jobs)) as pool:
             for figures, job_delays, shown in pool.imap(run, jobs):
                 for line in shown:

@@ -19,7 +19,9 @@ release; MODELS names them:
              0-120 ms after it or (1 in 5) before its release, a rest 1 press
              in 200
 
-Every time is a whole millisecond. The typist holds a modifier across a run
+Every time is a whole millisecond. No key is held for 500 ms, the keyboard's
+repeat delay (the timelines press keys with r:, so that a key held alone
+repeats as on Windows). The typist holds a modifier across a run
 of strokes that take the same modifier key and releases it before the next
 press; a key pressed again waits for its own release and 10 ms more.
 
@@ -88,7 +90,7 @@ class Model:
     def hold(self, rng):
         if self.rest and rng.random() < self.rest:
             return rng.randint(150, 300)
-        return max(15, int(round(lognormal(rng, self.hold_median, self.hold_sigma))))
+        return min(450, max(15, int(round(lognormal(rng, self.hold_median, self.hold_sigma)))))
 
 
 MODELS = {
@@ -157,7 +159,7 @@ def type_strokes(strokes, example, model, wpm, rng, typed, free, start, duals):
         if mk and not held:
             lead = rng.randint(*model.lead)
             down = max(press - lead, free.get(mk, 0), last_press + 1 if last_press is not None else 0)
-            press = max(press, down + 10)
+            press = max(press, down + lead)
             held = [mk, down, None, None]
         release = press + model.hold(rng)
         add_tap(typed, key, press, release, duals, "tap", free)
