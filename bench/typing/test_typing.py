@@ -173,10 +173,11 @@ class Typist(unittest.TestCase):
 
     def modifier_timing(self, model, example):
         """(lead, released before the key's release) of each Shift on
-        capitals typed apart: after a space (under space-shift, the same
-        key tapped just before)."""
-        typed = typist.type_chunks([corpora.strokes_of("a B c D e F g H ") * 40], example,
-                                   typist.MODELS[model], 60, 5)
+        capitals typed after a space (under space-shift, the same key tapped
+        just before), each the last of its chunk: no next key hurries the
+        release."""
+        typed = typist.type_chunks([corpora.strokes_of(text) for text in ("a B", "c D", "e F", "g H")] * 40,
+                                   example, typist.MODELS[model], 60, 5)
         ordered = sorted(typed.events, key=measure.event_order)
         holds = set((t, k) for t, k, m in typed.dual_presses if m == "hold")
         out = []

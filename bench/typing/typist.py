@@ -153,7 +153,8 @@ def type_strokes(strokes, example, model, wpm, rng, typed, free, start, duals):
         press = max(press, free.get(key, 0))
         if held and held[0] != mk:
             press = max(press, held[2] + 3)
-            release_modifier(typed, held, press, model, rng, duals, free, example)
+            # the modifier's own key pressed next waits for its release
+            release_modifier(typed, held, None if key == held[0] else press, model, rng, duals, free, example)
             held = None
             press = max(press, free.get(key, 0))
         if mk and not held:
@@ -176,14 +177,15 @@ def type_strokes(strokes, example, model, wpm, rng, typed, free, start, duals):
 
 def release_modifier(typed, held, next_press, model, rng, duals, free, example):
     """The modifier's release: after its last key's release, or now and then
-    between that key's press and release; always before the next press."""
+    between that key's press and release; always before the next press, in
+    the 30 ms before it when the next key comes too soon."""
     key, down, last_press, last_release = held
     if model.early and rng.random() < model.early and last_release - last_press > 12:
         up = rng.randint(last_press + 5, last_release - 5)
     else:
         up = last_release + rng.randint(*model.after)
-    if next_press is not None:
-        up = min(up, next_press - 2)
+    if next_press is not None and up > next_press - 2:  # let go as the next key comes
+        up = rng.randint(max(last_press + 1, next_press - 30), next_press - 2)
     up = max(up, last_press + 1)
     add_tap(typed, key, down, up, duals, "hold", free, plain_name(example, key))
 
