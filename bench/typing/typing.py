@@ -16,11 +16,32 @@ model and speed (40 to 140 WPM) it prints, as "NAME VALUE":
     typing_delay_ms_p50_EXAMPLE_CORPUS_MODEL_WPM, _p99_  a key's press to its output
     chord_after_pause_percent_PAUSEms_EXAMPLE_MODEL_WPM  chords right after a word
 
-each per 10,000 meant characters (a chord or a key by name is one). The
-corpora prose and chat and the models steady and hands are the ones to tune
-on; heldout-prose and heldout-chat typed by the model heldout, and the chords
-of the model heldout, are held out. The lowercase bench's figures
-(lowercase.py) come first, as before.
+The first three are per 10,000 meant characters (a chord or a key by name,
+such as ^s or S-<Enter>, is one character):
+- a press of a dual-role key meant a tap or a hold by the typist: a hold
+  when the typist pressed it for a modifier (on a plain keyboard, that
+  modifier held over the other key's press); it is decided by the first of
+  its tap key's and its hold key's presses that the simulator sent from that
+  press to the key's next press (neither: wrong either way);
+- the errors are the edit distance between the meant text and what a user
+  would see typed (tolvane-sim --text), chunk by chunk;
+- the delays run from each typed key's press to the press of that key sent
+  out, over the keys that came out;
+- the chords after a pause: a word of the prose typed by the model, then,
+  PAUSE ms after the release of its last key, the dual-role key pressed for
+  Shift+letter (home-row-mods: Shift or Ctrl, half each) with the model's
+  lead and release; the share of the trials typed as the word and the chord.
+
+The corpora prose and chat and the models steady and hands are the ones to
+tune on; heldout-prose and heldout-chat typed by the model heldout, and the
+chords of the model heldout, are held out: other pages, other editing, other
+timing. Each timeline is typed by a fixed seed. The lowercase bench's
+figures (lowercase.py) come first, as before.
+
+Options choose a part of the runs (--part, --example, --corpus, --model,
+--wpm), another library folder (--lib), a few wrong decisions of each run
+with the timeline around each, to replay in tolvane-sim (--show N), and the
+runs' whole timelines (--keep DIR).
 """
 
 import argparse
