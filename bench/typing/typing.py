@@ -164,7 +164,7 @@ def job_both(example, corpus, model, wpm):
     check_plain(typed, intended, what)
     timeline = measure.timeline(typed.events, "r")
     keep(example, corpus, model, wpm, timeline)
-    script = CONTEXT["scripts"][example]
+    script = CONTEXT["script"] = CONTEXT["scripts"][example]
     text, lines = simulate_both(script, timeline)
     sent = measure.output_presses(lines)
     errors, typed_chunks = measure.chunk_errors(intended, text)
@@ -192,7 +192,8 @@ def job_chords(example, model, wpm):
     check_plain(typed, intended, what)
     timeline = measure.timeline(typed.events, "r")
     keep(example, "chords", model, wpm, timeline)
-    text = simulate(CONTEXT["scripts"][example], timeline, True)
+    CONTEXT["script"] = CONTEXT["scripts"][example]
+    text = simulate(CONTEXT["script"], timeline, True)
     _, typed_chunks = measure.chunk_errors(intended, text)
     percent = measure.chords_after_pause([(p, i) for (p, _), i in zip(trials, intended)], typed_chunks)
     figures = [("chord_after_pause_percent_%dms_%s_%s_%d" % (p, example, model, wpm), "%.1f" % percent[p])
@@ -204,7 +205,7 @@ def job_chords(example, model, wpm):
         for n in spread(wrong, CONTEXT["show"]):
             shown.append("== %s: after a pause of %d ms, %s came out as %s" %
                          (what, trials[n][0], "".join(intended[n]), "".join(typed_chunks[n])))
-            shown.append("   timeline (from %d ms): %s" % around(typed.events, separators[n] + 1, separators[n + 1] - 1))
+            shown += replayed(*around(typed.events, separators[n] + 1, separators[n + 1] - 1))
     return figures, {}, shown
 
 
@@ -239,7 +240,18 @@ def show_wrong(what, wrong, typed, intended, typed_chunks):
             out.append("   meant: %s" % "".join(intended[chunk][lo:done + 20]))
             if typed_chunks is not None and chunk < len(typed_chunks):
                 out.append("   typed: %s" % "".join(typed_chunks[chunk][lo:done + 20]))
-        out.append("   timeline (from %d ms): %s" % around(typed.events, time - 800, time + 500))
+        out += replayed(*around(typed.events, time - 800, time + 500))
+    return out
+
+
+def replayed(start, timeline):
+    """A shown timeline, and what the simulator's --trace says of it when it
+    has that option."""
+    out = ["   timeline (from %d ms): %s" % (start, timeline)]
+    if CONTEXT.get("trace") and timeline:
+        run = subprocess.run([CONTEXT["sim"], "--layout", "us", "--trace", CONTEXT["script"], timeline],
+                             capture_output=True, text=True)
+        out += ["   | " + line for line in (run.stdout + run.stderr).rstrip("\n").split("\n")]
     return out
 
 
@@ -322,8 +334,10 @@ def main():
         failed = False
         delays = {}
         if args.show:
-            print("(each timeline below replays with: %s --layout us --text SCRIPT 'TIMELINE')" % args.sim,
-                  file=sys.stderr)
+            usage = subprocess.run([args.sim, "--help"], capture_output=True, text=True).stdout
+            CONTEXT["trace"] = "--trace" in usage
+            print("(each timeline below replays with: %s --layout us --text SCRIPT 'TIMELINE'%s)" %
+                  (args.sim, "; after | what --trace says of it" if CONTEXT["trace"] else ""), file=sys.stderr)
         with multiprocessing.get_context("fork").Pool(max(1, args.jobs)) as pool:
             for figures, job_delays, shown in pool.imap(run, jobs):
                 for line in shown:
