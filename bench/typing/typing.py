@@ -273,10 +273,14 @@ def around(events, start, end):
 # ----------------------------------------------------------------------------
 
 
+JOBS = {"lowercase": job_lowercase, "lowercase_chords": job_lowercase_chords, "both": job_both,
+        "chords": job_chords}
+
+
 def run(job):
     kind, arguments = job
     try:
-        return globals()["job_" + kind](*arguments)
+        return JOBS[kind](*arguments)
     except RuntimeError as e:
         return None, None, ["typing.py: %s" % e]
 
