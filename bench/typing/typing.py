@@ -180,6 +180,10 @@ def job_both(example, corpus, model, wpm):
                ("typing_delay_ms_p50_" + suffix, "%.0f" % measure.percentile(delays, 50)),
                ("typing_delay_ms_p99_" + suffix, "%.0f" % measure.percentile(delays, 99))]
     shown = show_wrong(what, false_holds + false_taps, typed, intended, typed_chunks)
+    if CONTEXT["show"]:
+        holds = sum(1 for d in decided if d[2] == "hold")
+        shown.insert(0, "== %s: %d holds meant, %d decided taps; %d taps meant, %d decided holds" %
+                     (what, holds, len(false_taps), len(decided) - holds, len(false_holds)))
     return figures, {}, shown
 
 
