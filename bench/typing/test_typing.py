@@ -128,6 +128,46 @@ class Decisions(unittest.TestCase):
         self.assertEqual(measure.chords_after_pause(trials, None), {100: 0.0, 150: 0.0})
 
 
+class Corpora(unittest.TestCase):
+    def test_chat_has_every_edit(self):
+        source = ["The quick brown fox jumps over the lazy dog.", "Is it done yet?", "Save the file now."] * 5
+        for corpus, rules in corpora.CHAT_RULES.items():
+            chunks = corpora.chat_of(source, rules, 3000)
+            self.assertGreaterEqual(sum(len(c) for c in chunks), 3000)
+            shown = set(t for chunk in chunks for t in measure.render(chunk))
+            for entry in ("S-<Enter>", "<Enter>", "^<Enter>", "^s", "^z", "S-<Left>", "S-<Right>", "<Backspace>"):
+                self.assertIn(entry, shown, (corpus, entry))
+            # each message ends with its Enter, Ctrl+S or the retyped line's Enter
+            self.assertTrue(all(chunk[-1] in (("enter", N), ("enter", C), ("s", C)) for chunk in chunks), corpus)
+            # a typo put right leaves no trace in the text
+            typos = 0
+            for chunk in chunks:
+                for i in range(1, len(chunk)):
+                    if chunk[i] == ("backspace", N) and chunk[i - 1][0] in measure.LETTERS:
+                        typos += 1
+                        self.assertEqual(measure.render(chunk), measure.render(chunk[:i - 1] + chunk[i + 1:]))
+            self.assertGreater(typos, 0, corpus)
+
+    def test_strokes_of_shifted_signs(self):
+        self.assertEqual(corpora.strokes_of('A(:"'), [("a", S), ("9", S), ("semicolon", S), ("quote", S)])
+        self.assertEqual(measure.render(corpora.strokes_of('A(:"b')), list('A(:"b'))
+
+
+class Table(unittest.TestCase):
+    def test_targets_from_60_to_120(self):
+        import table
+        lines = ["typing_errors_per_10k_space-shift_prose_hands_%d %s" % (w, v)
+                 for w, v in ((40, 50), (60, 3), (120, 10), (140, 80))]
+        lines += ["typing_errors_per_10k_home-row-mods_chat_steady_100 10.5",
+                  "chord_after_pause_percent_150ms_space-shift_steady_100 90",
+                  "chord_after_pause_percent_300ms_space-shift_steady_100 98.5", "typing_chars_prose 100000"]
+        text = table.tables_text(table.read(lines))
+        self.assertIn("| space-shift prose hands | 50 | 3 | - | 10 | 80 | ≤ 10: met |", text)
+        self.assertIn("| home-row-mods chat steady | - | - | 10.5 | - | - | ≤ 10: not met |", text)
+        self.assertIn("| space-shift chords steady | 90 | ≥ 90: met |", text)
+        self.assertIn("| space-shift chords steady | 98.5 | ≥ 99: not met |", text)
+
+
 FIXTURE = [corpora.strokes_of("The GNU Bash. ff Fj jF (Kj)") + [("enter", S)] + corpora.strokes_of("ok") +
            [("a", N), ("backspace", N), ("s", C), ("z", C), ("left", S), ("left", S), ("backspace", N),
             ("enter", C)],
