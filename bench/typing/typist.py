@@ -23,7 +23,7 @@ Every time is a whole millisecond. No key is held for 500 ms, the keyboard's
 repeat delay (the timelines press keys with r:, so that a key held alone
 repeats as on Windows). The typist holds a modifier across a run
 of strokes that take the same modifier key and releases it before the next
-press; a key pressed again waits for its own release and 10 ms more.
+press; a key pressed again waits for its own release and 10 to 60 ms more.
 
 Under space-shift, Shift is the Space key and Ctrl the real left Ctrl; under
 home-row-mods, Shift is F or J and Ctrl D or K, of the other hand than the
@@ -133,6 +133,11 @@ def type_chunks(chunks, example, model, wpm, seed):
     return typed
 
 
+def ready(free, key, rng):
+    """When key may be pressed again: 10 to 60 ms after its release."""
+    return free.get(key, 0) + rng.randint(0, 50)
+
+
 def add_tap(typed, key, down, up, duals, meant, free, plain=None):
     typed.events += [(down, "d", key), (up, "u", key)]
     plain = plain or key
@@ -151,16 +156,16 @@ def type_strokes(strokes, example, model, wpm, rng, typed, free, start, duals):
     for key, mods in strokes:
         mk = modifier_key(example, sorted(mods)[0], key) if mods else None
         press = start if last_press is None else last_press + interval(model, rng, wpm, last_key, key)
-        press = max(press, free.get(key, 0))
+        press = max(press, ready(free, key, rng))
         if held and held[0] != mk:
             press = max(press, held[2] + 3)
             # the modifier's own key pressed next waits for its release
             release_modifier(typed, held, None if key == held[0] else press, model, rng, duals, free, example)
             held = None
-            press = max(press, free.get(key, 0))
+            press = max(press, ready(free, key, rng))
         if mk and not held:
             lead = rng.randint(*model.lead)
-            down = max(press - lead, free.get(mk, 0), last_press + 1 if last_press is not None else 0)
+            down = max(press - lead, ready(free, mk, rng), last_press + 1 if last_press is not None else 0)
             press = max(press, down + lead)
             held = [mk, down, None, None]
         release = press + hold(model, rng)
@@ -212,8 +217,8 @@ def type_chords(words, example, model, wpm, pauses, trials, seed):
         letter = rng.choice("abcdefghijklmnopqrstuvwxyz")
         mod = rng.choice(mods)
         mk = modifier_key(example, sorted(mod)[0], letter)
-        down = max(end + pause, free.get(mk, 0))
-        press = max(down + rng.randint(*model.lead), free.get(letter, 0))
+        down = max(end + pause, ready(free, mk, rng))
+        press = max(down + rng.randint(*model.lead), ready(free, letter, rng))
         release = press + hold(model, rng)
         add_tap(typed, letter, press, release, duals, "tap", free)
         typed.presses.append((press, letter))
