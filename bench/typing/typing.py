@@ -39,9 +39,10 @@ timing. Each timeline is typed by a fixed seed. The lowercase bench's
 figures (lowercase.py) come first, as before.
 
 Options choose a part of the runs (--part, --example, --corpus, --model,
---wpm), another library folder (--lib), a few wrong decisions of each run
-with the timeline around each, to replay in tolvane-sim (--show N), and the
-runs' whole timelines (--keep DIR).
+--wpm), another library folder (--lib), the worst wrong decisions of each
+run, each with its text and the timeline around it to replay in tolvane-sim
+(--show N: N false holds and N false taps, the first of each chunk, from the
+chunks with the most errors), and the runs' whole timelines (--keep DIR).
 """
 
 import argparse
@@ -179,7 +180,8 @@ def job_both(example, corpus, model, wpm):
                ("typing_errors_per_10k_" + suffix, per10k(sum(errors))),
                ("typing_delay_ms_p50_" + suffix, "%.0f" % measure.percentile(delays, 50)),
                ("typing_delay_ms_p99_" + suffix, "%.0f" % measure.percentile(delays, 99))]
-    shown = show_wrong(what, false_holds + false_taps, typed, intended, typed_chunks)
+    shown = show_wrong(what, worst(false_holds, typed, errors) + worst(false_taps, typed, errors), typed, intended,
+                       typed_chunks)
     if CONTEXT["show"]:
         holds = sum(1 for d in decided if d[2] == "hold")
         shown.insert(0, "== %s: %d holds meant, %d decided taps; %d taps meant, %d decided holds" %
@@ -226,6 +228,22 @@ def spread(items, n):
     return [items[i * len(items) // n] for i in range(n)]
 
 
+def worst(wrong, typed, errors):
+    """CONTEXT["show"] of the wrong decisions, the first of each chunk, from
+    the chunks with the most errors (evenly spread when the chunks of the
+    typed text could not be told apart)."""
+    n = CONTEXT["show"]
+    if not n:
+        return []
+    if len(errors) != len(typed.separators):
+        return spread(sorted(wrong), n)
+    first = {}
+    for d in sorted(wrong):
+        first.setdefault(sum(1 for s in typed.separators if s < d[0]), d)
+    ranked = sorted(first, key=lambda chunk: (-errors[chunk], chunk))
+    return [first[chunk] for chunk in ranked[:n]]
+
+
 def show_wrong(what, wrong, typed, intended, typed_chunks):
     """A few wrong decisions, each with the text meant and typed around it and
     the timeline of the keys pressed around it, times relative, as
@@ -234,7 +252,7 @@ def show_wrong(what, wrong, typed, intended, typed_chunks):
         return []
     out = []
     separators = typed.separators
-    for time, key, meant, decided in spread(sorted(wrong), CONTEXT["show"]):
+    for time, key, meant, decided in wrong:
         chunk = sum(1 for s in separators if s < time)
         out.append("== %s: %s meant a %s at %d ms, decided %s" % (what, key, meant, time, decided))
         if chunk < len(intended):
@@ -303,7 +321,8 @@ def main():
                         help="lowercase (the old figures), both (the corpora) or chords (after a pause)")
     parser.add_argument("--lib", help="a folder of the library to use instead of the tree's lua/")
     parser.add_argument("--show", type=int, default=0, metavar="N",
-                        help="print N wrong decisions of each run, with their timelines, on standard error")
+                        help="print on standard error, for each run, N false holds and N false taps from the "
+                             "chunks with the most errors, each with its text and timeline")
     parser.add_argument("--keep", metavar="DIR", help="write each run's timeline to DIR")
     parser.add_argument("--jobs", type=int, default=4, help="runs at once (default 4)")
     args = parser.parse_args()
