@@ -6,22 +6,28 @@
 -- they had just come.
 --
 -- Its rules, by moment (dual.rules), each list asked in order, the first
--- that answers deciding:
---   press         quickTap   pressed again within quickTap ms of its last
---                            tap's release, no key pressed between: its
---                            tap key, held
---                 priorIdle  pressed within priorIdle ms of the last press
---                            (a typing streak): a tap at once, down at the
---                            press and up at the release
+-- that answers deciding (tolvane-sim --trace prints which):
+--   press         priorIdle     pressed within priorIdle ms of the last press
+--                               (the old streak): a tap at once
 --   other press   repeatInside  a repeat of a key pressed inside: a hold
 --                 heldBefore    a repeat of a key held from before: nothing
---                 hands      a key of the same hand: a tap
---                 holdKeys   a key not in the list: a tap
---                 decide     "press": a hold
---   other release decide     "release": a key pressed and released inside,
---                            a hold
---   release       release    released first (a roll): a tap
---   timer         timeout    held that long undecided: a hold (none without it)
+--                 hands         a key of the same hand: a tap
+--                 holdKeys      a key not in the list: a tap
+--                 holdAfterTap  pressed again within holdAfterTap ms of its
+--                               tap's release: a hold (a capital after a space)
+--                 decide        "press": a hold
+--   other release streak        pressed within streak ms of the last press,
+--                               a key pressed and released inside: a tap
+--                 decide        "release": a key pressed and released
+--                               inside, a hold
+--   release       afterKey      pressed within afterKey ms of the last press,
+--                               the key inside later, still down: a hold
+--                 overlap       a key pressed inside down overlap ms: a hold
+--                 release       else (a roll): a tap
+--   repeat        quickTap      pressed again within quickTap ms of its
+--                               tap's release: its tap key, held
+--   timer         quickTap      waiting for that repeat: nothing
+--                 timeout       held that long undecided: a hold (none without it)
 
 local keyTables = require("tolvane.keys")
 local names = require("tolvane.names")
