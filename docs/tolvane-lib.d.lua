@@ -61,6 +61,7 @@ function layer:isOn() end
 ---@field holdAfterTap? number|false pressed again this soon after its tap's release: another key's press makes it a hold
 ---@field overlap? number|false released while a key pressed inside is down, that key down this long: a hold
 ---@field afterKey? number|false pressed this soon after another key's press, the next key later, and released while that key is down: a hold
+---@field inWord? number|false pressed this soon after a letter's press: a letter pressed and released inside makes it a tap
 ---@field streak? number|false pressed this soon after the last press: a key pressed and released inside makes it a tap
 ---@field priorIdle? number|false pressed this soon after the last press: a tap at once, holding nothing back (off by default)
 ---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
@@ -227,7 +228,9 @@ function tv.foregroundApp() end
 ---   key of the same hand (tv.hands), a tap; holdKeys, a key not in the list, a
 ---   tap; holdAfterTap, pressed again within holdAfterTap ms of its tap, a
 ---   hold; decide "press", a hold;
---- - another key's release: streak, pressed within streak ms of the last
+--- - another key's release: inWord, pressed within inWord ms of a letter's
+---   press, a letter pressed and released inside, a tap; streak, pressed
+---   within streak ms of the last
 ---   press, a key pressed and released inside, a tap; decide "release", a key
 ---   pressed and released inside, a hold;
 --- - its release: afterKey, pressed within afterKey ms of the last press and
@@ -239,7 +242,7 @@ function tv.foregroundApp() end
 ---   for the repeat).
 ---Defaults: letters and ; decide "release", quickTap 150, hands true,
 ---overlap 80, afterKey 30; Space, 無変換, 変換 and かな decide "release",
----quickTap 150, holdAfterTap 150, overlap 100, afterKey 30; both a streak of
+---quickTap 150, holdAfterTap 150, overlap 100, afterKey 30, inWord 150; both a streak of
 ---150 when the hold is Ctrl, Alt or Win; every other key decide "press" and
 ---no other rule. An option given replaces only its own
 ---default; false or 0 turns a time rule off.
