@@ -9,17 +9,22 @@ namespace {
 
 std::atomic<bool> gateOpen{false};
 
-// What became of each key's last press, by virtual key, and for a character
-// by its UTF-16 unit after the 256 virtual keys. The hook's thread only.
+// What became of each key's last press, by key: its virtual key, told apart
+// by the extended flag of its scan code as the ring's events are (Enter and
+// the numpad's Enter, the numpad's navigation keys with NumLock off and their
+// own twins), and for a character by its UTF-16 unit after those. The hook's
+// thread only.
 enum : uint8_t { keyUntouched, keyQueuedDown, keyPassedDown };
-constexpr uint32_t characterKeys = 256;
+constexpr uint32_t extendedKey = 0x100;
+constexpr uint32_t characterKeys = 2 * 256;
 uint8_t routes[characterKeys + 65536];
-uint32_t queuedScanCodes[characterKeys];  // a queued virtual key's scan code, for its made-up release
+uint32_t queuedScanCodes[characterKeys];  // a queued key's scan code, for its made-up release
 uint32_t queuedDown = 0;                  // keys queued down: the releases the ring keeps room for
 
 uint32_t keyIndex(const KeyEvent& event) {
   if (event.character != noCharacter) return characterKeys + (static_cast<uint32_t>(event.character) & 0xFFFF);
-  return static_cast<uint32_t>(event.vkCode) & 0xFF;
+  const uint32_t extended = (static_cast<uint32_t>(event.scanCode) & 0xE000) ? extendedKey : 0;
+  return (static_cast<uint32_t>(event.vkCode) & 0xFF) | extended;
 }
 
 // The reader's count may be stale, never ahead: the room is never overstated.
@@ -86,7 +91,7 @@ void releaseQueuedKeys() {
   for (uint32_t index = 0; index < characterKeys + 65536; ++index) {
     if (routes[index] == keyQueuedDown) {
       if (index < characterKeys)
-        pushKeyEvent(KeyEvent{index, queuedScanCodes[index], 1, now});
+        pushKeyEvent(KeyEvent{index & 0xFF, queuedScanCodes[index], 1, now});
       else
         pushKeyEvent(KeyEvent{packetVirtualKey, 0, 1, now, static_cast<int32_t>(index - characterKeys)});
     }
