@@ -6,6 +6,8 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "script/matcher.h"
+
 // As lstrlib.c's classEnd walks one class: an escape, a set or one byte.
 static size_t classEnd(const char* p, size_t i, size_t length) {
   const char c = p[i++];
@@ -48,7 +50,7 @@ static bool plainFind(lua_State* L, const char* pattern, size_t length) {
   return std::strpbrk(pattern, "^$*+?.([%-") == nullptr && std::strlen(pattern) == length;
 }
 
-// Upvalue 1 is the library's function, upvalue 2 whether it is find.
+// Upvalue 1 is the matcher's function, upvalue 2 whether it is find.
 static int guardedMatch(lua_State* L) {
   size_t length = 0;
   const char* pattern =
@@ -56,14 +58,11 @@ static int guardedMatch(lua_State* L) {
   const bool find = lua_toboolean(L, lua_upvalueindex(2));
   if (pattern && !(find && plainFind(L, pattern, length)) && patternItems(pattern, length) > patternItemLimit)
     return luaL_error(L, "pattern too complex: more than %d items", static_cast<int>(patternItemLimit));
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  return reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)))(L);
 }
 
-static void guard(lua_State* L, const char* name, bool find) {
-  lua_getfield(L, -1, name);
+static void guard(lua_State* L, const char* name, lua_CFunction matcher, bool find) {
+  lua_pushlightuserdata(L, reinterpret_cast<void*>(matcher));
   lua_pushboolean(L, find);
   lua_pushcclosure(L, guardedMatch, 2);
   lua_setfield(L, -2, name);
@@ -72,10 +71,10 @@ static void guard(lua_State* L, const char* name, bool find) {
 void guardPatternFunctions(lua_State* L) {
   lua_getglobal(L, "string");
   if (lua_istable(L, -1)) {
-    guard(L, "find", true);
-    guard(L, "match", false);
-    guard(L, "gmatch", false);
-    guard(L, "gsub", false);
+    guard(L, "find", matcherFind, true);
+    guard(L, "match", matcherMatch, false);
+    guard(L, "gmatch", matcherGmatch, false);
+    guard(L, "gsub", matcherGsub, false);
   }
   lua_pop(L, 1);
 }

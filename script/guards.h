@@ -2,10 +2,11 @@
 #define TOLVANE_GUARDS_H
 
 // What the interpreter would otherwise let a script do to the thread's own
-// stack, turned into Lua errors: Lua 5.1.5's pattern matcher recurses once
-// for each item of a pattern, with no limit of its own, so the string
-// library's matching functions are wrapped to refuse a pattern of more than
-// patternItemLimit items.
+// stack and time, turned into Lua errors: Lua 5.1.5's pattern matcher
+// recurses once for each item of a pattern and backtracks without end, with
+// no limit of its own, so the string library's matching functions are the
+// program's own matcher (script/matcher.h, which limits the work), behind a
+// guard that refuses a pattern of more than patternItemLimit items.
 
 #include <cstddef>
 
@@ -22,7 +23,7 @@ constexpr size_t patternItemLimit = 2000;
 // and each parenthesis.
 size_t patternItems(const char* pattern, size_t length);
 
-// Wraps string.find, string.match, string.gmatch and string.gsub of L's
+// Replaces string.find, string.match, string.gmatch and string.gsub of L's
 // string table (which strings' methods use too).
 void guardPatternFunctions(lua_State* L);
 
