@@ -1,9 +1,11 @@
 #include "script/guards.h"
 
 #include <cstring>
+#include <initializer_list>
 
 extern "C" {
 #include <lauxlib.h>
+#include <lualib.h>
 }
 
 #include "script/matcher.h"
@@ -75,6 +77,66 @@ void guardPatternFunctions(lua_State* L) {
     guard(L, "match", matcherMatch, false);
     guard(L, "gmatch", matcherGmatch, false);
     guard(L, "gsub", matcherGsub, false);
+  }
+  lua_pop(L, 1);
+}
+
+// No finalizer of the script's: Lua 5.1 runs __gc with the hooks off, as
+// the state closes, so that no stop would reach one that never ends. The
+// only userdata with finalizers are the io library's file handles, whose
+// __gc closes a file through the __close of their environment: the handles'
+// shared metatable, their environments and the io library's functions'
+// environments and upvalues stay out of the script's reach, and newproxy,
+// which makes a userdata with a metatable of the script's, is gone.
+namespace {
+
+const char programsOwn[] = "%s: not given for a %s (the program's own)";
+
+int refuseReach(lua_State* L, const char* name) {
+  return luaL_error(L, programsOwn, name, luaL_typename(L, 1));
+}
+
+bool programsValue(lua_State* L, int index) {
+  return lua_type(L, index) == LUA_TUSERDATA || lua_type(L, index) == LUA_TLIGHTUSERDATA ||
+         lua_iscfunction(L, index);
+}
+
+// Upvalue 1 is the debug library's function, upvalue 2 its name.
+int reachGuarded(lua_State* L) {
+  if (programsValue(L, 1)) return refuseReach(L, lua_tostring(L, lua_upvalueindex(2)));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int refuseRegistry(lua_State* L) { return luaL_error(L, "debug.getregistry: the registry is the program's own"); }
+
+void guardDebugField(lua_State* L, const char* name) {
+  lua_getfield(L, -1, name);
+  if (lua_isnil(L, -1)) return lua_pop(L, 1);
+  lua_pushfstring(L, "debug.%s", name);
+  lua_pushcclosure(L, reachGuarded, 2);
+  lua_setfield(L, -2, name);
+}
+
+}  // namespace
+
+void guardFinalizers(lua_State* L) {
+  lua_pushnil(L);
+  lua_setglobal(L, "newproxy");
+  luaL_getmetatable(L, LUA_FILEHANDLE);
+  if (lua_istable(L, -1)) {
+    lua_pushliteral(L, "the file handles' metatable is the program's own");
+    lua_setfield(L, -2, "__metatable");
+  }
+  lua_pop(L, 1);
+  lua_getglobal(L, "debug");
+  if (lua_istable(L, -1)) {
+    for (const char* name : {"getmetatable", "setmetatable", "getfenv", "setfenv", "getupvalue", "setupvalue"})
+      guardDebugField(L, name);
+    lua_pushcfunction(L, refuseRegistry);
+    lua_setfield(L, -2, "getregistry");
   }
   lua_pop(L, 1);
 }

@@ -27,4 +27,13 @@ size_t patternItems(const char* pattern, size_t length);
 // string table (which strings' methods use too).
 void guardPatternFunctions(lua_State* L);
 
+// No finalizer of the script's own: Lua 5.1 runs them as the state closes,
+// with no hook, so that one that never ends would hang the reload and one
+// that meets the stop would leave the state alive. newproxy is removed; the
+// file handles' metatable answers getmetatable with a text; debug's
+// getmetatable, setmetatable, getfenv, setfenv, getupvalue and setupvalue
+// refuse a userdata or a C function, and debug.getregistry is refused. Lua
+// values (tables, Lua functions, strings) are reached as before.
+void guardFinalizers(lua_State* L);
+
 #endif

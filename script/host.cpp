@@ -65,6 +65,7 @@ lua_State* newScriptState() {
     installScriptFiles(L);
     replaceExit(L);
     guardPatternFunctions(L);
+    guardFinalizers(L);
     registerScriptFunctions(L);
   } catch (const ScriptExit&) {
     return nullptr;  // the state is left as it is

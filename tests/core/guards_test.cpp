@@ -128,4 +128,65 @@ TEST(Matcher, AStopMeetsTheScriptInsideAMatch) {
   lua_close(L);
 }
 
+// Every way to a finalizer of the script's own is refused or has no effect:
+// after each, the closing state runs none, which here would count itself in
+// ranFinalizers (and in the program, with no hook, would never be stopped).
+int ranFinalizers = 0;
+int countFinalizer(lua_State*) {
+  ++ranFinalizers;
+  return 0;
+}
+
+TEST(Finalizers, NoScriptMakesOneOfItsOwn) {
+  const char* attempts[] = {
+      "local u = newproxy(true) getmetatable(u).__gc = f keep = u",
+      "getmetatable(io.stdout).__gc = f",
+      "debug.getmetatable(io.stdout).__gc = f",
+      "debug.setmetatable(io.tmpfile(), {__gc = f})",
+      "debug.getregistry()['FILE*'].__gc = f",
+      "debug.getfenv(io.stdout).__close = f",
+      "debug.setfenv(io.tmpfile(), {__close = f})",
+      "debug.getfenv(io.open).__close = f",
+      "debug.getfenv(io.tmpfile).__close = f",
+      "select(2, debug.getupvalue(io.lines, 2)).__close = f",
+      "debug.setupvalue(io.lines, 2, {__close = f})",
+      "setmetatable(keep2 or {}, {__gc = f})",
+  };
+  for (const char* attempt : attempts) {
+    SCOPED_TRACE(attempt);
+    lua_State* L = newScriptState();
+    lua_register(L, "f", countFinalizer);
+    runSnippet(L, std::string("pcall(function() ") + attempt + " end) local handle = io.tmpfile()");
+    ranFinalizers = 0;
+    lua_close(L);
+    EXPECT_EQ(0, ranFinalizers);
+  }
+}
+
+// What the guard leaves: getmetatable of a file handle says whose it is,
+// and debug's functions still reach Lua's own values.
+TEST(Finalizers, DebugStillReachesLuaValues) {
+  lua_State* L = newScriptState();
+  const struct {
+    const char* chunk;
+    const char* result;
+  } cases[] = {
+      {"return getmetatable(io.stdout)", "the file handles' metatable is the program's own"},
+      {"return io.type(io.stdout), io.stdout:write('')", "file true"},
+      {"local t = setmetatable({}, {x = 1}) return debug.getmetatable(t).x", "1"},
+      {"local up = 7 local function f() return up end return debug.getupvalue(f, 1)", "up 7"},
+      {"return debug.getmetatable('').__index == string", "true"},
+      {"return pcall(debug.getmetatable, io.stdout)",
+       "false debug.getmetatable: not given for a userdata (the program's own)"},
+      {"return pcall(debug.getupvalue, io.lines, 1)",
+       "false debug.getupvalue: not given for a function (the program's own)"},
+      {"return newproxy", "nil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    EXPECT_EQ(c.result, runSnippet(L, c.chunk));
+  }
+  lua_close(L);
+}
+
 }  // namespace
