@@ -254,6 +254,7 @@ std::optional<int> runScriptHost(const char* fileName) {
     platformShowFailure(missingScriptBox(location.folders).c_str());
     return std::nullopt;
   }
+  setScriptFolder(location.path);
   lua_State* L = newScriptState();
   ScriptFailure failure = ScriptFailure::other;
   std::string detail;
