@@ -68,13 +68,39 @@ M.onTap, M.chord = decide.onTap, decide.chord
 ---them. The timers due by its time fire first. A character that another
 ---program typed goes on as that character: it meets no hook and no rule,
 ---and decides no dual-role key.
-function M.handle(vk, sc, keyUp, time, character)
+local handled = 0  -- the events handed to the library: each event's n
+
+-- The host is told which captured events the library still holds back,
+-- after each event and each firing of the timers: a reload hands those to
+-- the next script, raw. Nothing is told while the list stays the same.
+local told = {}
+local function tellHeldBack()
+  local events = decide.heldBack()
+  local same = #events == #told
+  for i = 1, same and #events or 0 do same = same and events[i] == told[i] end
+  if same then return end
+  local values = {}
+  for i, ev in ipairs(events) do
+    local j = (i - 1) * 4
+    values[j + 1], values[j + 2], values[j + 3], values[j + 4] = ev.vk, ev.sc, ev.up, ev.time
+  end
+  tolv_heldBack(unpack(values, 1, #events * 4))
+  told = events
+end
+
+local function handle(vk, sc, keyUp, time, character)
   clock.fireTimers(time)
   if character then return tolv_sendUnicodeCharacter(character, keyUp) end
   local id = sc ~= 0 and sc or 0x10000 + vk
-  local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)}
+  handled = handled + 1
+  local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc), n = handled}
   if hook.take(ev) then return end
   decide.take(ev)
+end
+
+function M.handle(vk, sc, keyUp, time, character)
+  handle(vk, sc, keyUp, time, character)
+  tellHeldBack()
 end
 
 ---Fires the timers that are due (a dual-role key's timeout, a chord's
@@ -83,6 +109,7 @@ end
 function M.tick()
   local now = tolv_getTime()
   clock.fireTimers(now)
+  tellHeldBack()
   return clock.untilNextTimer(now)
 end
 

@@ -10,6 +10,7 @@
 #include "capture/keyqueue.h"
 #include "platform/files.h"
 #include "script/files.h"
+#include "script/held_back.h"
 #include "script/host.h"
 #include "script/reload.h"
 #include "script/stop.h"
@@ -73,6 +74,8 @@ static std::optional<int> runReloadingHost(lua_State* L, const char* file) {
       stopped = true;
     }
     closeKeyGate();
+    if (stopped) handHeldBackOn();
+    forgetHeldBack();
     if (!stopped) detail = L ? authorsMessage(L, failure, detail) : "not enough memory";
     releaseKeysOfEndedScript();
     closeEndedScriptState(L);

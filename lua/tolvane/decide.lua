@@ -202,6 +202,24 @@ function decide.take(ev)
   ordinary(ev)
 end
 
+local none = {}
+
+---The captured events still held back, by a dual-role key or a chord's
+---window, in the order they came (the order of their n, which tv.handle
+---gives): the events a reload hands to the next script.
+function decide.heldBack()
+  local undecided = dual.heldBack()
+  if not undecided and #pending == 0 then return none end
+  local events = {}
+  for _, ev in ipairs(undecided or none) do events[#events + 1] = ev end
+  for _, ev in ipairs(pending) do events[#events + 1] = ev end
+  table.sort(events, function(a, b) return a.n < b.n end)
+  for i = #events, 2, -1 do
+    if events[i] == events[i - 1] then table.remove(events, i) end  -- one event in both
+  end
+  return events
+end
+
 -- A held-back event, replayed with its own time: the timers due by then first.
 local function again(ev)
   clock.fireTimers(ev.time)

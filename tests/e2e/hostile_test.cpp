@@ -205,4 +205,36 @@ TEST_F(Hostile, AModuleSavedAnywhereReloads) {
   removeFolder(elsewhere);
 }
 
+// Space is tap Space, hold Shift, with a 3 s timeout: Space and B are
+// pressed, main.lua is saved while Space is undecided, then both are
+// released. The two presses that the old script held back go to the new one,
+// which decides them: a space, then b.
+TEST_F(Hostile, AReloadHandsTheHeldBackKeysOn) {
+  const std::wstring folder = makeFolder(nullptr);
+  copyFolder(releaseFolderPath(), folder);
+  auto script = [](const char* mark) {
+    return started(mark) + "local tv = require('tolvane')\n"
+                           "tv.dual('space', {tap = 'space', hold = 'lshift', timeout = 3000})\n"
+                           "tv.run()\n";
+  };
+  writeFile(folder + L"\\main.lua", script("1"));
+  program = startProgram(folder, L"", NULL, folder + L"\\tolvane.exe");
+  ASSERT_TRUE(waitUntilRunning());
+  ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "1"; }, 2000));
+  settle(300);
+  ASSERT_TRUE(focusTargetWindow(target));
+  clearTarget();
+  sendKey(VK_SPACE, 0x39, 0);
+  sendKey('B', 0x30, 0);
+  settle(100);
+  EXPECT_TRUE(targetKeys().empty()) << testing::PrintToString(targetKeys());
+  ASSERT_TRUE(saveAndWait(file(L"main.lua"), script("2"), "2"));
+  ASSERT_TRUE(focusTargetWindow(target));
+  sendKey(VK_SPACE, 0x39, KEYEVENTF_KEYUP);
+  sendKey('B', 0x30, KEYEVENTF_KEYUP);
+  pumpUntil([] { return targetKeys().size() >= 4; }, 2000);
+  settle(200);
+  EXPECT_EQ((std::vector<std::string>{"down 20", "up 20", "down 42", "up 42"}), targetKeys());
+}
+
 }  // namespace
