@@ -61,6 +61,10 @@ KeyRoute routePress(const KeyEvent& event, uint8_t& route, uint32_t index) {
     route = keyPassedDown;
     return KeyRoute::ringFull;
   }
+  if (scriptBusyAt(event)) {
+    route = keyPassedDown;
+    return KeyRoute::busy;
+  }
   route = keyQueuedDown;
   ++queuedDown;
   if (index < characterKeys) queuedScanCodes[index] = static_cast<uint32_t>(event.scanCode);
@@ -68,6 +72,15 @@ KeyRoute routePress(const KeyEvent& event, uint8_t& route, uint32_t index) {
 }
 
 }  // namespace
+
+// The slot's time is the hook's own writing: the reader's count, read
+// first, can only have moved on, which makes the event looked at younger.
+bool scriptBusyAt(const KeyEvent& event) {
+  const uint32_t read = ringReadCount.load(std::memory_order_acquire);
+  if (read == ringWriteCount.load(std::memory_order_relaxed)) return false;
+  const uint32_t oldest = keyEventRing[read % keyEventRingSize].time.load(std::memory_order_relaxed);
+  return static_cast<uint32_t>(event.time) - oldest >= scriptBusyTime;
+}
 
 void openKeyGate() { gateOpen.store(true, std::memory_order_relaxed); }
 void closeKeyGate() { gateOpen.store(false, std::memory_order_relaxed); }

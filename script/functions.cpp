@@ -28,8 +28,10 @@ int tolv_sleep(lua_State* L) {
 }
 
 // The script's first ask for input opens the gate: until then keys pass to
-// the system, as there is nobody to take them.
+// the system, as there is nobody to take them. A script being stopped takes
+// no more: what waits is the next script's.
 void takeInput() {
+  stopIfRequested();
   if (!keyGateOpen()) {
     openKeyGate();
     platformKeyGateOpened();

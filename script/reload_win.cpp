@@ -16,6 +16,7 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
 #include "script/debug_print.h"
@@ -32,6 +33,7 @@ namespace {
 // lowers it): a state put is always taken by the stop it requested.
 CRITICAL_SECTION handover;
 lua_State* pendingState = nullptr;
+HANDLE stateTaken = NULL;  // set as the script thread takes a state
 
 std::string watchedFile;  // as given, for the compile
 std::wstring watchedFolder;
@@ -65,6 +67,7 @@ static lua_State* takePendingState() {
   lua_State* L = pendingState;
   pendingState = nullptr;
   scriptStopRequested.store(false);
+  if (L) SetEvent(stateTaken);
   LeaveCriticalSection(&handover);
   return L;
 }
@@ -89,7 +92,13 @@ static void compileSavedScript() {
     closeEndedScriptState(L);
     return;
   }
+  ResetEvent(stateTaken);
   handOver(L);
+  // A script inside a call that no stop reaches takes the new one when the
+  // call returns: the user is told meanwhile, and the box closes as the new
+  // script runs.
+  if (WaitForSingleObject(stateTaken, scriptBusyTime) == WAIT_TIMEOUT)
+    showBoxAside(AsideBox::reload, reloadWaitsText);
 }
 
 static bool isLuaFile(std::wstring_view name) {
@@ -276,6 +285,8 @@ DWORD WINAPI watchScriptFolders(LPVOID) {
 bool startScriptWatch(const char* fileName) {
   InitializeCriticalSection(&handover);
   InitializeCriticalSection(&loadedLock);
+  stateTaken = CreateEventW(NULL, TRUE, FALSE, NULL);
+  if (!stateTaken) return false;
   watchedFile = fileName;
   std::wstring name;
   if (!fullPath(fileName, watchedFolder, name)) return false;

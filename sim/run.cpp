@@ -218,7 +218,9 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
     lines.push_back("left down at the end: " + keyInputName(release));
   for (const RoutedKey& key : result.notQueued)
     lines.push_back(
-        std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: " : "passed, the ring full: ") +
+        std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: "
+                    : key.route == KeyRoute::busy  ? "passed, the script busy: "
+                                                   : "passed, the ring full: ") +
         std::to_string(key.time) + " " + keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character));
   return lines;
 }

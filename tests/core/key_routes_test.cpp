@@ -56,6 +56,8 @@ const char* routeName(KeyRoute route) {
       return "f";
     case KeyRoute::leftOut:
       return "l";
+    case KeyRoute::busy:
+      return "b";
   }
   return "?";
 }
@@ -202,6 +204,38 @@ TEST(KeyRoutes, KeysThatShareAVirtualKeyAreRoutedApart) {
       inputArray.clear();
     }
   }
+}
+
+// A script that has taken nothing from the ring for a second while an event
+// waits there is busy: fresh presses pass, with their repeats and releases;
+// the keys queued down before go on to the ring, where their presses went;
+// once the script takes the waiting events, presses wait for it again.
+TEST(KeyRoutes, WhileTheScriptIsBusyFreshKeysPass) {
+  resetKeyQueue();
+  const struct {
+    char kind;  // d, u, or 'x' the script taking every waiting event
+    char key;
+    int64_t time;
+    const char* route;
+  } steps[] = {
+      {'d', 'A', 0, "q"},    {'d', 'B', 999, "q"},  {'u', 'B', 1000, "q"}, {'d', 'C', 1000, "b"},
+      {'d', 'C', 1001, "p"}, {'d', 'A', 1001, "q"}, {'u', 'C', 1002, "p"}, {'u', 'A', 1003, "q"},
+      {'x', 0, 1100, ""},    {'d', 'D', 1100, "q"}, {'u', 'D', 2200, "q"}, {'d', 'E', 2200, "b"},
+      {'u', 'E', 2201, "p"},
+  };
+  std::string drained;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(1, step.kind) + ":" + std::string(1, step.key) + " at " + std::to_string(step.time));
+    if (step.kind == 'x') {
+      drainKeyEventRing();
+      for (const KeyEvent& e : inputArray) drained += (drained.empty() ? "" : " ") + nameOf(e);
+      inputArray.clear();
+      continue;
+    }
+    const KeyEvent event{step.key, step.key + 0x100, step.kind == 'u' ? 1 : 0, step.time};
+    EXPECT_STREQ(step.route, routeName(routeKeyEvent(event)));
+  }
+  EXPECT_EQ("d:A d:B u:B d:A u:A", drained);
 }
 
 // A made-up release keeps the scan code the press came with.

@@ -237,4 +237,47 @@ TEST_F(Hostile, AReloadHandsTheHeldBackKeysOn) {
   EXPECT_EQ((std::vector<std::string>{"down 20", "up 20", "down 42", "up 42"}), targetKeys());
 }
 
+// A script blocked in os.execute, which no stop reaches: A waits for it;
+// B, pressed when A has waited more than a second, passes at once. A save
+// meanwhile is carried out when the call returns, and a box says so until
+// the new script runs.
+TEST_F(Hostile, ABusyScriptLetsLaterKeysPassAndSaysTheReloadWaits) {
+  const std::string blocking = started("1") + R"(
+local blocked = false
+function main()
+  tolv_waitInput()
+  while tolv_inputArray_size() > 0 do
+    local vk, _, up = tolv_inputArray_at(0)
+    tolv_inputArray_erase(0)
+    if vk == 0x87 then
+      if up and not blocked then blocked = true os.execute('notepad.exe') end
+    else
+      tolv_sendVkCode(vk, up)
+    end
+  end
+end
+)";
+  ASSERT_TRUE(startRunning(blocking.c_str()));
+  ASSERT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "1"; }, 2000));
+  sendStroke(VK_F24);
+  HWND notepad = NULL;
+  ASSERT_TRUE(pumpUntil([&] { return (notepad = FindWindowW(L"Notepad", NULL)) != NULL; }, 15000));
+  settle(300);
+  ASSERT_TRUE(focusTargetWindow(target));
+  clearTarget();
+  sendStroke('A');
+  settle(1200);
+  sendStroke('B');
+  EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 2; }, 1000));
+  EXPECT_EQ((std::vector<std::string>{"down 42", "up 42"}), targetKeys());
+
+  writeFile(file(L"main.lua"), remapScript("2", 'C', 'D'));
+  EXPECT_EQ(boxed(reloadWaitsText), boxShown());
+  EXPECT_NE("2", readFile(file(L"started.txt")));
+  PostMessageW(notepad, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "2"; }, 5000));
+  EXPECT_TRUE(pumpUntil([&] { return programBox(program) == NULL; }, 5000))
+      << "the box that said so is still open";
+}
+
 }  // namespace
