@@ -103,6 +103,17 @@ function tolv_disableIme() end
 ---@return boolean arrived whether the input array holds an event
 function tolv_waitInput(milliseconds) end
 
+---Tells Tolvane which captured key events the script still holds back (a
+---key waiting to be decided, and the keys typed behind it), four values for
+---each, as tolv_inputArray_at gave them: vkCode, scanCode, keyUp, time. The
+---list replaces the one told before; no arguments empties it. When a save
+---reloads the script, these events go to the new script first, in order,
+---ahead of the keys still waiting, so that no key the user typed is lost
+---with the old script. The helper library calls it itself. At most 64 are
+---kept; surplus values are ignored.
+---@param ... integer|boolean vkCode, scanCode, keyUp, time of each event, oldest first
+function tolv_heldBack(...) end
+
 ---The program in front and its window's class, as two strings in UTF-8: the
 ---file name of the foreground window's program, spelled as Windows gives it
 ---(compare it in lower case: `program:lower() == "notepad.exe"`), and the

@@ -23,6 +23,7 @@ local rules = require("tolvane.rules")
 local apps = require("tolvane.apps")
 local dual = require("tolvane.dual")
 local decide = require("tolvane.decide")
+local wait = require("tolvane.wait")
 local oneshot = require("tolvane.oneshot")
 local expand = require("tolvane.expand")
 local leader = require("tolvane.leader")
@@ -80,12 +81,25 @@ function M.autoShift(options)
 end
 M.thumbShift = require("tolvane.thumbshift").start
 
----Hands one captured key event to the library, as main does for each:
----vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
----them. The timers due by its time fire first. A character that another
----program typed goes on as that character: it meets no hook and no rule,
----and decides no dual-role key.
-function M.handle(vk, sc, keyUp, time, character)
+-- The host is told which captured events the library still holds back,
+-- after each event and each firing of the timers: a reload hands those to
+-- the next script, raw. Nothing is told while the list stays the same.
+local told = {}
+local function tellHeldBack()
+  local events = wait.heldBack()
+  local same = #events == #told
+  for i = 1, same and #events or 0 do same = same and events[i] == told[i] end
+  if same then return end
+  local values = {}
+  for i, ev in ipairs(events) do
+    local j = (i - 1) * 4
+    values[j + 1], values[j + 2], values[j + 3], values[j + 4] = ev.vk, ev.sc, ev.up, ev.time
+  end
+  tolv_heldBack(unpack(values, 1, #events * 4))
+  told = events
+end
+
+local function handle(vk, sc, keyUp, time, character)
   clock.fireTimers(time)
   if character then return tolv_sendUnicodeCharacter(character, keyUp) end
   local id = sc ~= 0 and sc or 0x10000 + vk
@@ -95,12 +109,23 @@ function M.handle(vk, sc, keyUp, time, character)
   decide.take(ev)
 end
 
+---Hands one captured key event to the library, as main does for each:
+---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
+---them. The timers due by its time fire first. A character that another
+---program typed goes on as that character: it meets no hook and no rule,
+---and decides no dual-role key.
+function M.handle(vk, sc, keyUp, time, character)
+  handle(vk, sc, keyUp, time, character)
+  tellHeldBack()
+end
+
 ---Fires the timers that are due (a dual-role key's timeout, a chord's
 ---window, tv.after) and returns how many milliseconds to wait for the next
 ---deadline, nil when there is none: tolv_waitInput(tv.tick()).
 function M.tick()
   local now = tolv_getTime()
   clock.fireTimers(now)
+  tellHeldBack()
   return clock.untilNextTimer(now)
 end
 

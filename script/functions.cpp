@@ -7,6 +7,7 @@
 #include "capture/key_routes.h"
 #include "capture/keyqueue.h"
 #include "platform/platform.h"
+#include "script/held_back.h"
 #include "script/stop.h"
 #include "script/values.h"
 #include "synthesis/synthesis.h"
@@ -27,8 +28,10 @@ int tolv_sleep(lua_State* L) {
 }
 
 // The script's first ask for input opens the gate: until then keys pass to
-// the system, as there is nobody to take them.
+// the system, as there is nobody to take them. A script being stopped takes
+// no more: what waits is the next script's.
 void takeInput() {
+  stopIfRequested();
   if (!keyGateOpen()) {
     openKeyGate();
     platformKeyGateOpened();
@@ -150,6 +153,20 @@ int tolv_setImeConversionMode(lua_State* L) {
   return 0;
 }
 
+// The events the script holds back, four values each as tolv_inputArray_at
+// gave them: vkCode, scanCode, keyUp, time; the list replaces the one told
+// before, and none empties it. A stop hands them to the next script.
+int tolv_heldBack(lua_State* L) {
+  KeyEvent events[heldBackLimit];
+  size_t count = 0;
+  const int values = lua_gettop(L);
+  for (int at = 1; at + 3 <= values && count < heldBackLimit; at += 4)
+    events[count++] = KeyEvent{scriptInteger(L, at), scriptInteger(L, at + 1), scriptBoolean(L, at + 2) ? 1 : 0,
+                               scriptInteger(L, at + 3)};
+  noteHeldBack(events, count);
+  return 0;
+}
+
 struct ScriptFunction {
   const char* name;
   lua_CFunction function;
@@ -172,6 +189,7 @@ const ScriptFunction scriptFunctions[] = {
     {"tolv_getForegroundApp", tolv_getForegroundApp},
     {"tolv_getImeConversionMode", tolv_getImeConversionMode},
     {"tolv_setImeConversionMode", tolv_setImeConversionMode},
+    {"tolv_heldBack", tolv_heldBack},
 };
 
 }  // namespace
