@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture/mouse_capture.h"
 #include "sim/output.h"
 
 namespace {
@@ -20,8 +21,24 @@ void forgetRingPushes() { notQueued.clear(); }
 
 // A key that passes reaches the system as it came: its line names it as the
 // timeline does.
-void routeTimelineKey(const KeyEvent& event) {
-  const KeyRoute route = routeKeyEvent(event);
+namespace {
+
+std::string mouseToken(const KeyEvent& event) {
+  if (event.mouse == mouseButton) return keyEventToken(static_cast<uint32_t>(event.vkCode), 0, event.keyUp != 0);
+  return (event.mouse == mouseWheel ? "wheel:" : "hwheel:") + std::to_string(event.delta);
+}
+
+void notePassed(const KeyEvent& event, KeyRoute route);
+
+}  // namespace
+
+void routeTimelineKey(const KeyEvent& event) { notePassed(event, routeKeyEvent(event)); }
+
+void routeTimelineMouse(const KeyEvent& event) { notePassed(event, routeMouseEvent(event)); }
+
+namespace {
+
+void notePassed(const KeyEvent& event, KeyRoute route) {
   if (route == KeyRoute::queued) return;
   const RoutedKey key{static_cast<uint32_t>(event.time),
                       static_cast<uint32_t>(event.vkCode),
@@ -30,12 +47,17 @@ void routeTimelineKey(const KeyEvent& event) {
                       event.character,
                       route};
   if (keyRoutePasses(route) && outputLinesShown()) {
-    const std::string line = std::to_string(key.time) + " passed " +
-                             keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character) + "\n";
-    std::fputs(line.c_str(), stdout);
+    const std::string token = event.mouse != notMouse
+                                  ? mouseToken(event)
+                                  : keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character);
+    std::fputs((std::to_string(key.time) + " passed " + token + "\n").c_str(), stdout);
   }
-  if (route != KeyRoute::passed) notQueued.push_back(key);
+  // A wheel's turn that the full ring turned away reaches the application as
+  // it came, and leaves nothing held: it is no fault.
+  if (route != KeyRoute::passed && (event.mouse == notMouse || event.mouse == mouseButton)) notQueued.push_back(key);
 }
+
+}  // namespace
 
 const std::vector<RoutedKey>& notQueuedEvents() { return notQueued; }
 

@@ -9,6 +9,8 @@ std::vector<uint32_t> doubleSleeps;
 std::vector<std::u16string> doubleFailures;
 std::vector<size_t> doubleKeysSentBeforeFailure;
 std::vector<SentKey> doubleSentKeys;
+std::vector<SentMouse> doubleSentMice;
+ScreenArea doubleScreen{-200, 0, 1000, 500};
 std::vector<ImeRequest> doubleImeRequests;
 intptr_t doubleImeAnswer = 0;
 std::vector<uint32_t> doubleWaits;
@@ -29,6 +31,8 @@ void resetPlatformDouble() {
   doubleFailures.clear();
   doubleKeysSentBeforeFailure.clear();
   doubleSentKeys.clear();
+  doubleSentMice.clear();
+  doubleScreen = ScreenArea{-200, 0, 1000, 500};
   doubleImeRequests.clear();
   doubleImeAnswer = 0;
   doubleWaits.clear();
@@ -77,6 +81,19 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
   doubleSentKeys.push_back({input, extraInfo, sendingInput.load()});
   return true;
 }
+
+bool platformSendMouseInput(const MouseInput& input, uintptr_t extraInfo) {
+  if (doubleDuringSend) {
+    const std::function<void()> during = std::move(doubleDuringSend);
+    doubleDuringSend = nullptr;
+    during();
+  }
+  if (doubleSendRefused) return false;
+  doubleSentMice.push_back({input, extraInfo, sendingInput.load()});
+  return true;
+}
+
+ScreenArea platformVirtualScreen() { return doubleScreen; }
 
 void platformWaitForInput(uint32_t milliseconds) {
   doubleWaits.push_back(milliseconds);
