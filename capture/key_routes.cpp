@@ -86,7 +86,12 @@ KeyRoute routeLoneEvent(const KeyEvent& event) {
   return freeSlots() > queuedDown ? queue(event) : KeyRoute::ringFull;
 }
 
-bool keyIsQueuedDown(const KeyEvent& event) { return routes[keyIndex(event)] == keyQueuedDown; }
+KeyRoute passKeyEvent(const KeyEvent& event) {
+  uint8_t& route = routes[keyIndex(event)];
+  if (route == keyQueuedDown) return routeKeyEvent(event);
+  route = event.keyUp ? keyUntouched : keyPassedDown;
+  return KeyRoute::passed;
+}
 
 // A mouse button's made-up release has no place: the script's answer to it
 // lands at the pointer.

@@ -41,8 +41,9 @@ KeyRoute routeKeyEvent(const KeyEvent& event);
 // is open and the ring keeps room for it besides the releases.
 KeyRoute routeLoneEvent(const KeyEvent& event);
 
-// Whether the event's key was queued down.
-bool keyIsQueuedDown(const KeyEvent& event);
+// An event that the script has not asked for: it passes, and a press has
+// its release pass too; only a key queued down still waits for the script.
+KeyRoute passKeyEvent(const KeyEvent& event);
 
 // Capture resumes after a gap in which releases may have been missed: the
 // release of every key queued down is pushed (their room is kept), so that

@@ -51,6 +51,5 @@ bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t 
 
 KeyRoute routeMouseEvent(const KeyEvent& event) {
   if (event.mouse != mouseButton) return mouseWheelCaptured() ? routeLoneEvent(event) : KeyRoute::passed;
-  if (!mouseButtonsCaptured() && !(event.keyUp && keyIsQueuedDown(event))) return KeyRoute::passed;
-  return routeKeyEvent(event);
+  return mouseButtonsCaptured() ? routeKeyEvent(event) : passKeyEvent(event);
 }
