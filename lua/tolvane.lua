@@ -73,6 +73,7 @@ function M.handle(vk, sc, keyUp, time, character)
   if character then return tolv_sendUnicodeCharacter(character, keyUp) end
   local id = sc ~= 0 and sc or 0x10000 + vk
   local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)}
+  state.capture(ev)
   if hook.take(ev) then return end
   decide.take(ev)
 end

@@ -23,6 +23,8 @@ const char simUsage[] = "usage: tolvane-sim [options] SCRIPT TIMELINE\n"
                         "  --text         print what a user would see typed in a text field, on one line,\n"
                         "                 instead of the lines: ^c is Ctrl+C, M-x Alt+X, s-x Win+X,\n"
                         "                 <Enter> a key by name, <ime on> the script's IME request\n"
+                        "  --trace        also print each decision of a waiting key (a dual-role key, a\n"
+                        "                 chord) among the lines: T decided KEY: OUTCOME (rule R, moment M)\n"
                         "  --strict       exit code 4 when a key is left down, the full ring turned a\n"
                         "                 key away, the script sent a lone Alt or Win tap (which\n"
                         "                 opens the menu bar or the Start menu) that no lone tap of the\n"
@@ -207,6 +209,9 @@ OptionsReading parseOptions(int argc, const char* const* argv) {
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--text") {
       options.text = true;
+      runOnly = runOnly ? runOnly : i;
+    } else if (arg == "--trace") {
+      options.trace = true;
       runOnly = runOnly ? runOnly : i;
     } else if (arg == "--lua-errors") {
       options.luaErrors = true;

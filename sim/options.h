@@ -20,6 +20,7 @@ struct SimOptions {
   bool strict = false;            // what the run left behind or a fault on the way ends it with simLeftBehind
   unsigned allowed = 0;           // --allow: AllowedFault flags (sim/run.h)
   bool text = false;              // print what the script types (sim/typed_text.h) instead of the lines
+  bool trace = false;             // print the library's decisions (tolv_simTrace) among the lines
   // --check: the script on random timelines.
   bool check = false;
   uint32_t runs = 500;

@@ -276,8 +276,20 @@ std::string stuckMessage(bool checking) {
          "and between calls of main";
 }
 
+// tolv_simTrace(time, text): a decision of the library's (lua/tolvane/trace.lua),
+// printed as a line among the output's; the program defines no such function.
+static int simTrace(lua_State* L) {
+  const auto time = static_cast<uint32_t>(luaL_checknumber(L, 1));
+  const char* text = luaL_checkstring(L, 2);
+  std::printf("%u %s\n", static_cast<unsigned>(time), text);
+  return 0;
+}
+
+static void addTrace(lua_State* L) { lua_register(L, "tolv_simTrace", simTrace); }
+
 int runSimulation(const SimOptions& options, const Timeline& timeline) {
   RunSettings settings{options.script.c_str(), nullptr};
+  if (options.trace) settings.prepareState = addTrace;
   settings.start = options.start;
   settings.tail = options.tail;
   settings.tickMicroseconds = options.tickMicroseconds;

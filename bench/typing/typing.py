@@ -1,415 +1,314 @@
 #!/usr/bin/env python3
-"""The typing bench: real prose typed through the dual-role examples in
-tolvane-sim, and what a user would see typed compared with the text.
+"""The typing bench: text typed through the dual-role examples in tolvane-sim,
+and what a user would see typed compared with what was meant.
 
-    typing.py SIMULATOR EXAMPLES_FOLDER [--chars N]
+    typing.py SIMULATOR EXAMPLES_FOLDER [options]
 
-Prints one figure a line, "NAME VALUE", for each example, under its new rules
-and under today's rule (a hold at another key's press, nothing else), typed
-from the same timelines in the same run:
+Both ways: the typist types prose in sentence case and a chat-and-editing
+stream (corpora.py) by typing models (typist.py), using the example's own
+dual-role keys for every capital and shortcut, so that a dual-role key must
+be a tap in a roll and a hold where one is meant. For each example, corpus,
+model and speed (40 to 140 WPM) it prints, as "NAME VALUE":
 
-    typing_misfires_per_10k_EXAMPLE_LANG_WPM[_today]   edit distance per 10,000 characters
-    chords_intended_percent_EXAMPLE[_today]            intended chords that came out as chords
-    typing_delay_ms_p50_EXAMPLE[_today], ..._p99_...   a typed key's press to its output press
-    typing_rolls_percent_LANG_WPM                      presses while the last key is still down
+    typing_false_holds_per_10k_EXAMPLE_CORPUS_MODEL_WPM  taps meant, holds decided
+    typing_false_taps_per_10k_EXAMPLE_CORPUS_MODEL_WPM   holds meant, taps decided
+    typing_errors_per_10k_EXAMPLE_CORPUS_MODEL_WPM       edit distance, meant to typed
+    typing_delay_ms_p50_EXAMPLE_CORPUS_MODEL_WPM, _p99_  a key's press to its output
+    chord_after_pause_percent_PAUSEms_EXAMPLE_MODEL_WPM  chords right after a word
 
-The prose is the manual page of bash(1), from Debian's packages bash
-(English) and manpages-ja (Japanese), rendered by groff; the Japanese is
-turned into romaji by kakasi, as it is typed into an IME. The typing model is
-described in bench/RESULTS.md (written by bench/run) and in model() below.
+each per 10,000 meant characters (a chord or a key by name is one). The
+corpora prose and chat and the models steady and hands are the ones to tune
+on; heldout-prose and heldout-chat typed by the model heldout, and the chords
+of the model heldout, are held out. The lowercase bench's figures
+(lowercase.py) come first, as before.
 """
 
 import argparse
-import gzip
-import math
+import multiprocessing
 import os
-import random
-import re
 import subprocess
 import sys
 import tempfile
+import zlib
 
-WPMS = (40, 80, 120)
+import corpora
+import lowercase
+import measure
+import typist
+
 EXAMPLES = ("space-shift", "home-row-mods")
-LANGUAGES = {"en": ("/usr/share/man/man1/bash.1.gz", "us"), "ja": ("/usr/share/man/ja/man1/bash.1.gz", "jp")}
-CHUNK = 1000          # characters typed between two pauses with an Enter
-CHORD_TRIALS = 800    # intended chords for each example
-HOLD_MS = 85          # a key's hold, median
-HOLD_SIGMA = 0.3
-INTERVAL_SIGMA = 0.45  # the time between presses, around 12000 / WPM ms
+WPMS = (40, 60, 80, 100, 120, 140)
+PAUSES = (100, 150, 200, 300)
+SETS = [("prose", "steady"), ("prose", "hands"), ("chat", "steady"), ("chat", "hands"),
+        ("heldout-prose", "heldout"), ("heldout-chat", "heldout")]
+PARTS = ("lowercase", "both", "chords")
 
-# ----------------------------------------------------------------------------
-# The prose
-
-
-def render(page):
-    with gzip.open(page, "rb") as f:
-        source = f.read()
-    out = subprocess.run(["groff", "-k", "-Kutf8", "-man", "-Tutf8", "-P-cbou", "-rLL=5000n", "-rHY=0"],
-                         input=source, capture_output=True, check=True).stdout
-    return out.decode("utf-8", "replace")
-
-
-def paragraphs(text, japanese):
-    """The page's running text: its indented lines of eight words or more (a
-    Japanese line: of 20 characters or more, kana among them), mostly words."""
-    kept = []
-    for line in text.split("\n"):
-        line = " ".join(line.split())
-        if japanese:
-            if len(line) >= 20 and re.search("[\u3041-\u30ff]", line):
-                kept.append(line)
-        elif len(line.split()) >= 8:
-            letters = sum(c.isalpha() or c == " " for c in line)
-            if letters >= 0.85 * len(line):
-                kept.append(line)
-    return kept
-
-
-def romaji(lines):
-    out = subprocess.run(["kakasi", "-Ja", "-Ha", "-Ka", "-Ea", "-ka", "-s", "-iutf8", "-outf8"],
-                         input="\n".join(lines).encode("utf-8"), capture_output=True, check=True).stdout
-    text = out.decode("utf-8", "replace").replace("^", "-")  # the long vowel mark is typed with -
-    return [re.sub(r" +([.,])", r"\1", line) for line in text.split("\n")]
-
-
-def prose(language, chars):
-    page, layout = LANGUAGES[language]
-    lines = paragraphs(render(page), language == "ja")
-    if language == "ja":
-        lines = romaji(lines)
-    typable = KEYS[layout]
-    text = []
-    for line in lines:
-        line = " ".join("".join(c for c in line if c in typable).split())
-        if len(line) >= 20:
-            text.append(line)
-    joined = " ".join(text)
-    chunks, start = [], 0
-    while start < len(joined) and sum(len(c) for c in chunks) < chars:
-        end = joined.find(" ", start + CHUNK)
-        end = len(joined) if end < 0 else end
-        chunks.append(joined[start:end])
-        start = end + 1
-    if sum(len(c) for c in chunks) < chars:
-        sys.exit("typing.py: fewer than %d characters of %s prose in %s" % (chars, language, page))
-    return chunks
-
-# ----------------------------------------------------------------------------
-# The keyboards: each character's key and whether Shift is held for it
-
-
-def keyboard(punctuation, shifted_digits):
-    keys = {" ": ("space", False)}
-    for c in "abcdefghijklmnopqrstuvwxyz":
-        keys[c] = (c, False)
-        keys[c.upper()] = (c, True)
-    for i, c in enumerate("0123456789"):
-        keys[c] = (c, False)
-        if shifted_digits[i] != " ":
-            keys[shifted_digits[i]] = (c, True)
-    for name, plain, shifted in punctuation:
-        keys.setdefault(plain, (name, False))
-        keys.setdefault(shifted, (name, True))
-    return keys
-
-
-KEYS = {
-    "us": keyboard([("minus", "-", "_"), ("equals", "=", "+"), ("lbracket", "[", "{"), ("rbracket", "]", "}"),
-                    ("backslash", "\\", "|"), ("semicolon", ";", ":"), ("quote", "'", '"'), ("grave", "`", "~"),
-                    ("comma", ",", "<"), ("period", ".", ">"), ("slash", "/", "?")], ")!@#$%^&*("),
-    "jp": keyboard([("minus", "-", "="), ("caret", "^", "~"), ("at", "@", "`"), ("lbracket", "[", "{"),
-                    ("semicolon", ";", "+"), ("colon", ":", "*"), ("rbracket", "]", "}"), ("comma", ",", "<"),
-                    ("period", ".", ">"), ("slash", "/", "?"), ("ro", "\\", "_")], ' !"#$%&\'()'),
-}
-for layout in KEYS.values():
-    del layout["^"]  # typed with Shift or not depending on the layout; kept out of the text
-    layout.pop("\\", None)
-
-# The hand of each key, as touch typists are taught (the library's table).
-HANDS = {}
-for row in ("12345", "qwert", "asdfg", "zxcvb", "grave"):
-    for k in ([row] if row == "grave" else row):
-        HANDS[k] = "left"
-for row in ("67890", "yuiop", "hjkl", "nm"):
-    for k in row:
-        HANDS[k] = "right"
-for k in ("minus", "equals", "caret", "yen", "at", "lbracket", "rbracket", "backslash", "semicolon", "quote",
-          "colon", "comma", "period", "slash", "ro"):
-    HANDS[k] = "right"
-
-# ----------------------------------------------------------------------------
-# The typing model
-
-
-def lognormal(rng, median, sigma):
-    return median * math.exp(rng.gauss(0, sigma))
-
-
-def model(chunks, layout, wpm, seed):
-    """Each press follows the last by a log-normal time around 12000 / WPM
-    ms (its median; five characters a word), sigma 0.45, and never less than
-    5 ms; each key is held a log-normal time around 85 ms, sigma 0.3. A key
-    pressed again waits for its own release and 10 ms more. Shifted
-    characters take the Shift key of the other hand, held across a run of
-    them: pressed 20 to 60 ms before the run's first press (after the press
-    before it), released 10 to 40 ms after its last release, and always
-    before the next press. Between chunks of about 1000 characters: a pause
-    of 2 s, an Enter, a pause of 2 s.
-    Returns the events (time, "d" or "u", key), the presses (time, key) and
-    the share of presses that came while the last key was still down."""
-    rng = random.Random(seed)
-    keys = KEYS[layout]
-    median = 12000.0 / wpm
-    events, presses = [], []
-    released = {}  # key -> its last release
-    start = 1000.0
-    rolls = total = 0
-    for chunk in chunks:
-        typed = []  # (press, release, key, shift key or None)
-        last_press, last_release = start, start
-        for c in chunk:
-            key, shift = keys[c]
-            press = last_press + max(5.0, lognormal(rng, median, INTERVAL_SIGMA))
-            press = max(press, released.get(key, 0.0) + 10.0)
-            shift_key = ("rshift" if HANDS.get(key) == "left" else "lshift") if shift else None
-            release = press + lognormal(rng, HOLD_MS, HOLD_SIGMA)
-            if typed and press < last_release:
-                rolls += 1
-            total += 1
-            typed.append((press, release, key, shift_key))
-            events += [(press, "d", key), (release, "u", key)]
-            presses.append((press, key))
-            released[key] = release
-            last_press, last_release = press, release
-        for i, (press, release, key, shift_key) in enumerate(typed):
-            if not shift_key:
-                continue
-            if i == 0 or typed[i - 1][3] != shift_key:
-                before = typed[i - 1][0] if i else start
-                events.append((max(before + 2.0, press - rng.uniform(20, 60)), "d", shift_key))
-            if i + 1 == len(typed) or typed[i + 1][3] != shift_key:
-                up = release + rng.uniform(10, 40)
-                if i + 1 < len(typed):
-                    up = min(up, typed[i + 1][0] - 3.0)
-                up = max(press + 1.0, up)
-                events.append((up, "u", shift_key))
-                released[shift_key] = up
-        start = max(released.values()) + 2000.0
-        events += [(start, "d", "enter"), (start + 60.0, "u", "enter")]
-        start += 2060.0
-    return events, presses, 100.0 * rolls / max(1, total)
-
-
-def timeline(events):
-    """The events as a timeline of whole milliseconds, in their order."""
-    events = sorted(events, key=lambda e: (round(e[0]), 0 if e[1] == "u" else 1))
-    out, now = [], 0
-    for time, kind, key in events:
-        ms = int(round(time))
-        if ms > now:
-            out.append("t:%d" % (ms - now))
-            now = ms
-        out.append("%s:%s" % (kind, key))
-    return "\n".join(out) + "\n"
-
-# ----------------------------------------------------------------------------
-# Intended chords
-
-
-MODIFIERS = {"space-shift": {"space": "shift"},
-             "home-row-mods": {"a": "win", "s": "alt", "d": "ctrl", "f": "shift",
-                               "j": "shift", "k": "ctrl", "l": "alt", "semicolon": "win"}}
-TIMEOUT = {"space-shift": 300, "home-row-mods": 300}
-
-
-def chord_shown(modifier, letter):
-    return {"shift": letter.upper(), "ctrl": "^" + letter, "alt": "M-" + letter, "win": "s-" + letter}[modifier]
-
-
-def chords(example, seed):
-    """After a pause of 400 ms the dual-role key goes down; another key goes
-    down 100 to 400 ms later (a key of the same hand: from the timeout plus
-    20 ms), is held a log-normal time around 85 ms and released; the
-    dual-role key is released 20 to 100 ms after it. An Enter 400 ms later
-    ends each trial."""
-    rng = random.Random(seed)
-    duals = MODIFIERS[example]
-    letters = "abcdefghijklmnopqrstuvwxyz"
-    events, expected = [], []
-    t = 1000.0
-    for _ in range(CHORD_TRIALS):
-        key = rng.choice(sorted(duals))
-        hand = HANDS.get(key)
-        same = hand is not None and rng.random() < 0.5
-        pool = [c for c in letters if c != key and (hand is None or (HANDS[c] == hand) == same)]
-        other = rng.choice(pool)
-        early = TIMEOUT[example] + 20 if same else 100
-        down = t + 400.0
-        other_down = down + rng.uniform(early, 400)
-        other_up = other_down + lognormal(rng, HOLD_MS, HOLD_SIGMA)
-        up = other_up + rng.uniform(20, 100)
-        events += [(down, "d", key), (other_down, "d", other), (other_up, "u", other), (up, "u", key)]
-        t = up + 400.0
-        events += [(t, "d", "enter"), (t + 60.0, "u", "enter")]
-        t += 60.0
-        expected.append(chord_shown(duals[key], other))
-    return events, expected
-
-# ----------------------------------------------------------------------------
-# Runs and scores
-
-
-TOKEN = re.compile(r"<[^>]*>|(?:s-)?(?:M-)?\^?.", re.S)
-
-
-def tokens(text):
-    return TOKEN.findall(text)
-
-
-def edit_distance(a, b):
-    """Levenshtein distance of two token lists, bit-parallel (Myers, as
-    Hyyrö explains it), one column of b at a time."""
-    if not a:
-        return len(b)
-    m = len(a)
-    full = (1 << m) - 1
-    top = 1 << (m - 1)
-    peq = {}
-    for i, c in enumerate(a):
-        peq[c] = peq.get(c, 0) | (1 << i)
-    pv, mv, score = full, 0, m
-    for c in b:
-        eq = peq.get(c, 0)
-        xv = eq | mv
-        xh = (((eq & pv) + pv) ^ pv) | eq
-        ph = mv | (~(xh | pv) & full)
-        mh = pv & xh
-        if ph & top:
-            score += 1
-        elif mh & top:
-            score -= 1
-        ph = ((ph << 1) | 1) & full
-        mh = (mh << 1) & full
-        pv = mh | (~(xv | ph) & full)
-        mv = ph & xv
-    return score
-
-
-def simulate(sim, script, events, layout, text, folder):
-    path = os.path.join(folder, "timeline.tl")
-    with open(path, "w") as f:
-        f.write(timeline(events))
-    args = [sim, "--layout", layout] + (["--text"] if text else []) + [script, "-f", path]
-    run = subprocess.run(args, capture_output=True, text=True)
-    if run.returncode != 0:
-        sys.exit("typing.py: %s failed (%d): %s" % (" ".join(args), run.returncode, run.stderr[:500]))
-    return run.stdout
-
-
-def misfires(chunks, typed):
-    """Wrong characters per 10,000: the edit distance between the text and
-    what would be typed, chunk by chunk between the Enters."""
-    pieces = typed.rstrip("\n").split("<Enter>")
-    if pieces and pieces[-1] == "":
-        pieces.pop()
-    if len(pieces) == len(chunks):
-        distance = sum(edit_distance(tokens(c), tokens(p)) for c, p in zip(chunks, pieces))
-    else:
-        distance = edit_distance(tokens("<Enter>".join(chunks) + "<Enter>"), tokens(typed.rstrip("\n")))
-    return 10000.0 * distance / sum(len(c) for c in chunks)
-
-
-OUTPUT_DOWN = re.compile(r"^(\d+) down scan 0x[0-9a-f]+(?: ext)?  # (\S+)$")
-
-
-def delays(presses, output):
-    """From each typed character's press to the press of its key sent out,
-    paired in order key by key: the first sent at or after the press and
-    before the next press of that key, none when a misfire lost it. The
-    Shift keys and Enter, which the examples pass on, are left out."""
-    sent, pressed = {}, {}
-    for line in output.split("\n"):
-        m = OUTPUT_DOWN.match(line)
-        if m:
-            sent.setdefault(m.group(2), []).append(int(m.group(1)))
-    for time, key in presses:
-        pressed.setdefault(key, []).append(round(time))
-    found = []
-    for key, times in pressed.items():
-        out, i = sent.get(key, []), 0
-        for j, time in enumerate(times):
-            following = times[j + 1] if j + 1 < len(times) else float("inf")
-            while i < len(out) and out[i] < time:
-                i += 1
-            if i < len(out) and out[i] < following:
-                found.append(out[i] - time)
-                i += 1
-    return found
-
-
-def percentile(values, p):
-    values = sorted(values)
-    if not values:
-        return 0.0
-    return float(values[min(len(values) - 1, int(math.ceil(p / 100.0 * len(values))) - 1)])
-
-
-TODAY = """-- Today's rule for every dual-role key of the example: a hold at another
--- key's press, with no other rule; the example's own timeout.
-local tv = require("tolvane")
-local dual = tv.dual
-function tv.dual(key, roles)
-  roles.decide, roles.quickTap, roles.priorIdle, roles.hands = "press", false, false, false
-  return dual(key, roles)
-end
+WRAPPER = """-- %s, with the library of %s.
+package.path = %s .. "/?.lua;" .. %s .. "/?/init.lua;" .. package.path
 dofile(%s)
 """
 
 
+def lua_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def wrapped(folder, example, lib, body=None):
+    """A script that runs the example with the library of lib, or the body
+    given (lowercase.TODAY: today's rule) around it."""
+    path = os.path.abspath(os.path.join(CONTEXT["examples"], example + ".lua"))
+    inner = path
+    if body:
+        inner = os.path.join(folder, example + "-today-inner.lua")
+        with open(inner, "w") as f:
+            f.write(body % lua_string(path))
+    if not lib:
+        return inner
+    out = os.path.join(folder, example + ("-today" if body else "") + "-lib.lua")
+    with open(out, "w") as f:
+        f.write(WRAPPER % (example, lib, lua_string(lib), lua_string(lib), lua_string(inner)))
+    return out
+
+
+def simulate(script, timeline, text, layout="us"):
+    args = [CONTEXT["sim"], "--layout", layout] + (["--text"] if text else []) + [script, "-f", "-"]
+    run = subprocess.run(args, input=timeline, capture_output=True, text=True)
+    if run.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(args), run.returncode, run.stderr[:500]))
+    return run.stdout
+
+
+def seed(*parts):
+    return zlib.crc32("/".join(str(p) for p in parts).encode())
+
+
+CONTEXT = {}  # set before the pool starts: the workers inherit it
+
+# ----------------------------------------------------------------------------
+# The jobs, each run in a worker; each returns its figures and what it shows
+
+
+def job_lowercase(language, wpm):
+    chunks = CONTEXT["lowercase"][language]
+    layout = lowercase.LANGUAGES[language][1]
+    events, presses, rolls = lowercase.model(chunks, layout, wpm, wpm * 10 + (1 if language == "en" else 2))
+    timeline = lowercase.timeline(events)
+    presses = [(round(t), k) for t, k in presses]
+    figures = [("typing_rolls_percent_%s_%d" % (language, wpm), "%.1f" % rolls)]
+    delays = {}
+    for name, script in CONTEXT["lowercase_scripts"].items():
+        example, _, today = name.partition("_")
+        typed = simulate(script, timeline, True, layout)
+        figures.append(("typing_misfires_per_10k_%s_%s_%d%s" % (example, language, wpm, "_today" if today else ""),
+                        "%.1f" % lowercase.misfires(chunks, typed, measure.edit_distance)))
+        sent = measure.output_presses(simulate(script, timeline, False, layout))
+        delays[name] = measure.delays(presses, sent)
+    return figures, delays, []
+
+
+def job_lowercase_chords(name):
+    example = name.partition("_")[0]
+    events, expected = lowercase.chords(example, 7)
+    typed = simulate(CONTEXT["lowercase_scripts"][name], lowercase.timeline(events), True)
+    suffix = "_today" if name.endswith("_today") else ""
+    return [("chords_intended_percent_%s%s" % (example, suffix),
+             "%.1f" % lowercase.chords_right(typed, expected))], {}, []
+
+
+def check_plain(typed, intended, what):
+    """The typist's events on a plain keyboard must type the meant text: the
+    model's timing and the meant-hold rule agree."""
+    plain = measure.render(measure.plain_keyboard(typed.plain))
+    meant = [t for chunk in intended for t in chunk + [measure.SEPARATOR]]
+    if plain != meant:
+        at = next((i for i, (a, b) in enumerate(zip(plain, meant)) if a != b), min(len(plain), len(meant)))
+        raise RuntimeError("%s: on a plain keyboard the typing gives %r, not %r" %
+                           (what, "".join(plain[max(0, at - 20):at + 20]), "".join(meant[max(0, at - 20):at + 20])))
+
+
+def job_both(example, corpus, model, wpm):
+    what = "%s %s %s %d WPM" % (example, corpus, model, wpm)
+    chunks = CONTEXT["corpora"][corpus]
+    intended = [measure.render(chunk) for chunk in chunks]
+    typed = typist.type_chunks(chunks, example, typist.MODELS[model], wpm, seed(corpus, model, wpm))
+    check_plain(typed, intended, what)
+    timeline = measure.timeline(typed.events)
+    keep(example, corpus, model, wpm, timeline)
+    script = CONTEXT["scripts"][example]
+    text = simulate(script, timeline, True)
+    sent = measure.output_presses(simulate(script, timeline, False))
+    errors, typed_chunks = measure.chunk_errors(intended, text)
+    decided = measure.decisions(typed.dual_presses, typist.DUALS[example], sent)
+    false_holds, false_taps = measure.wrong_decisions(decided)
+    chars = sum(len(c) for c in intended)
+    per10k = lambda n: "%.1f" % (10000.0 * n / chars)
+    delays = measure.delays(typed.presses, sent)
+    suffix = "%s_%s_%s_%d" % (example, corpus, model, wpm)
+    figures = [("typing_false_holds_per_10k_" + suffix, per10k(len(false_holds))),
+               ("typing_false_taps_per_10k_" + suffix, per10k(len(false_taps))),
+               ("typing_errors_per_10k_" + suffix, per10k(sum(errors))),
+               ("typing_delay_ms_p50_" + suffix, "%.0f" % measure.percentile(delays, 50)),
+               ("typing_delay_ms_p99_" + suffix, "%.0f" % measure.percentile(delays, 99))]
+    shown = show_wrong(what, false_holds + false_taps, typed, intended, typed_chunks)
+    return figures, {}, shown
+
+
+def job_chords(example, model, wpm):
+    what = "%s chords %s %d WPM" % (example, model, wpm)
+    corpus = "heldout-prose" if model == "heldout" else "prose"
+    trials, typed = typist.type_chords(CONTEXT["words"][corpus], example, typist.MODELS[model], wpm, PAUSES,
+                                       CONTEXT["chord_trials"] * len(PAUSES), seed("chords", example, model, wpm))
+    intended = [measure.render(strokes) for _, strokes in trials]
+    check_plain(typed, intended, what)
+    timeline = measure.timeline(typed.events)
+    keep(example, "chords", model, wpm, timeline)
+    text = simulate(CONTEXT["scripts"][example], timeline, True)
+    _, typed_chunks = measure.chunk_errors(intended, text)
+    percent = measure.chords_after_pause([(p, i) for (p, _), i in zip(trials, intended)], typed_chunks)
+    figures = [("chord_after_pause_percent_%dms_%s_%s_%d" % (p, example, model, wpm), "%.1f" % percent[p])
+               for p in PAUSES]
+    shown = []
+    if CONTEXT["show"] and typed_chunks is not None:
+        wrong = [n for n, i in enumerate(intended) if typed_chunks[n] != i]
+        separators = [0] + typed.separators
+        for n in spread(wrong, CONTEXT["show"]):
+            shown.append("== %s: after a pause of %d ms, %s came out as %s" %
+                         (what, trials[n][0], "".join(intended[n]), "".join(typed_chunks[n])))
+            shown.append("   timeline (from %d ms): %s" % around(typed.events, separators[n] + 1, separators[n + 1] - 1))
+    return figures, {}, shown
+
+
+def keep(example, corpus, model, wpm, timeline):
+    if CONTEXT["keep"]:
+        with open(os.path.join(CONTEXT["keep"], "%s_%s_%s_%d.tl" % (example, corpus, model, wpm)), "w") as f:
+            f.write(timeline)
+
+
+def spread(items, n):
+    """n of items, evenly spread."""
+    if len(items) <= n:
+        return list(items)
+    return [items[i * len(items) // n] for i in range(n)]
+
+
+def show_wrong(what, wrong, typed, intended, typed_chunks):
+    """A few wrong decisions, each with the text meant and typed around it and
+    the timeline of the keys pressed around it, times relative, as
+    tolvane-sim reads it."""
+    if not CONTEXT["show"]:
+        return []
+    out = []
+    separators = typed.separators
+    for time, key, meant, decided in spread(sorted(wrong), CONTEXT["show"]):
+        chunk = sum(1 for s in separators if s < time)
+        out.append("== %s: %s meant a %s at %d ms, decided %s" % (what, key, meant, time, decided))
+        if chunk < len(intended):
+            begun = separators[chunk - 1] if chunk else 0
+            done = sum(1 for t, _ in typed.presses if begun < t < time)
+            lo = max(0, done - 40)
+            out.append("   meant: %s" % "".join(intended[chunk][lo:done + 20]))
+            if typed_chunks is not None and chunk < len(typed_chunks):
+                out.append("   typed: %s" % "".join(typed_chunks[chunk][lo:done + 20]))
+        out.append("   timeline (from %d ms): %s" % around(typed.events, time - 800, time + 500))
+    return out
+
+
+def around(events, start, end):
+    """The presses from start to end with their releases, as a timeline from
+    the first of them: (its time, the timeline on one line)."""
+    chosen, pending = [], {}
+    for t, kind, k in sorted(events, key=measure.event_order):
+        if kind == "d" and start <= t <= end:
+            chosen.append((t, kind, k))
+            pending[k] = True
+        elif kind == "u" and pending.pop(k, False):
+            chosen.append((t, kind, k))
+    if not chosen:
+        return start, ""
+    first = chosen[0][0]
+    return first, measure.timeline([(t - first, kind, k) for t, kind, k in chosen]).replace("\n", " ").strip()
+
+# ----------------------------------------------------------------------------
+
+
+def run(job):
+    kind, arguments = job
+    try:
+        return globals()["job_" + kind](*arguments)
+    except RuntimeError as e:
+        return None, None, ["typing.py: %s" % e]
+
+
 def main():
-    parser = argparse.ArgumentParser(description="the typing bench")
+    parser = argparse.ArgumentParser(description="the typing bench, both ways")
     parser.add_argument("sim")
     parser.add_argument("examples")
-    parser.add_argument("--chars", type=int, default=100000)
+    parser.add_argument("--chars", type=int, default=100000, help="characters of each corpus (default 100,000)")
+    parser.add_argument("--example", action="append", choices=EXAMPLES, help="only this example (repeatable)")
+    parser.add_argument("--model", action="append", choices=sorted(typist.MODELS), help="only this model")
+    parser.add_argument("--corpus", action="append", choices=sorted(set(c for c, _ in SETS)),
+                        help="only this corpus")
+    parser.add_argument("--wpm", action="append", type=int, help="only this speed")
+    parser.add_argument("--part", action="append", choices=PARTS,
+                        help="lowercase (the old figures), both (the corpora) or chords (after a pause)")
+    parser.add_argument("--lib", help="a folder of the library to use instead of the tree's lua/")
+    parser.add_argument("--show", type=int, default=0, metavar="N",
+                        help="print N wrong decisions of each run, with their timelines, on standard error")
+    parser.add_argument("--keep", metavar="DIR", help="write each run's timeline to DIR")
+    parser.add_argument("--jobs", type=int, default=4, help="runs at once (default 4)")
     args = parser.parse_args()
+    examples = args.example or list(EXAMPLES)
+    wpms = args.wpm or list(WPMS)
+    parts = args.part or list(PARTS)
+    lib = os.path.abspath(args.lib) if args.lib else None
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    sets = [(c, m) for c, m in SETS if (not args.corpus or c in args.corpus) and (not args.model or m in args.model)]
+    models = [m for m in typist.MODELS if not args.model or m in args.model]
     with tempfile.TemporaryDirectory() as folder:
-        scripts = {}
-        for example in EXAMPLES:
-            path = os.path.abspath(os.path.join(args.examples, example + ".lua"))
-            today = os.path.join(folder, example + "-today.lua")
-            with open(today, "w") as f:
-                f.write(TODAY % ('"' + path.replace("\\", "\\\\") + '"'))
-            scripts[example] = path
-            scripts[example + "_today"] = today
-        texts = {language: prose(language, args.chars) for language in LANGUAGES}
-        for language, chunks in texts.items():
-            print("typing_chars_%s %d" % (language, sum(len(c) for c in chunks)), flush=True)
-        all_delays = {name: [] for name in scripts}
-        for language, chunks in texts.items():
-            layout = LANGUAGES[language][1]
-            for wpm in WPMS:
-                seed = wpm * 10 + (1 if language == "en" else 2)
-                events, presses, rolls = model(chunks, layout, wpm, seed)
-                print("typing_rolls_percent_%s_%d %.1f" % (language, wpm, rolls), flush=True)
-                for name, script in scripts.items():
-                    example, _, today = name.partition("_")
-                    typed = simulate(args.sim, script, events, layout, True, folder)
-                    figure = "typing_misfires_per_10k_%s_%s_%d%s" % (example, language, wpm,
-                                                                       "_today" if today else "")
-                    print("%s %.1f" % (figure, misfires(chunks, typed)), flush=True)
-                    output = simulate(args.sim, script, events, layout, False, folder)
-                    all_delays[name] += delays([p for p in presses], output)
-        for name, script in scripts.items():
+        CONTEXT.update(sim=args.sim, examples=args.examples, show=args.show, keep=args.keep,
+                       chord_trials=max(5, min(200, args.chars // 500)))
+        CONTEXT["scripts"] = {e: wrapped(folder, e, lib) for e in EXAMPLES}
+        CONTEXT["lowercase_scripts"] = {}
+        for e in examples:
+            CONTEXT["lowercase_scripts"][e] = CONTEXT["scripts"][e]
+            CONTEXT["lowercase_scripts"][e + "_today"] = wrapped(folder, e, lib, lowercase.TODAY)
+        jobs = []
+        if "lowercase" in parts:
+            CONTEXT["lowercase"] = {lang: lowercase.prose(lang, args.chars) for lang in lowercase.LANGUAGES}
+            for lang, chunks in CONTEXT["lowercase"].items():
+                print("typing_chars_%s %d" % (lang, sum(len(c) for c in chunks)), flush=True)
+            jobs += [("lowercase", (lang, wpm)) for lang in lowercase.LANGUAGES for wpm in lowercase.WPMS]
+            jobs += [("lowercase_chords", (name,)) for name in CONTEXT["lowercase_scripts"]]
+        if "both" in parts:
+            CONTEXT["corpora"] = {c: corpora.load(c, args.chars) for c in set(c for c, _ in sets)}
+            for c in sorted(CONTEXT["corpora"]):
+                print("typing_chars_%s %d" % (c, sum(len(measure.render(s)) for s in CONTEXT["corpora"][c])),
+                      flush=True)
+            jobs += [("both", (e, c, m, w)) for e in examples for c, m in sets for w in wpms]
+        if "chords" in parts:
+            CONTEXT["words"] = {c: corpora.chord_words(c, 3) for c in ("prose", "heldout-prose")}
+            jobs += [("chords", (e, m, w)) for e in examples for m in models for w in wpms]
+        failed = False
+        delays = {}
+        with multiprocessing.get_context("fork").Pool(max(1, args.jobs)) as pool:
+            for figures, job_delays, shown in pool.imap(run, jobs):
+                for line in shown:
+                    print(line, file=sys.stderr, flush=True)
+                if figures is None:
+                    failed = True
+                    continue
+                for name, value in figures:
+                    print("%s %s" % (name, value), flush=True)
+                for name, values in job_delays.items():
+                    delays.setdefault(name, []).extend(values)
+        for name in delays:
             example, _, today = name.partition("_")
             suffix = "_today" if today else ""
-            events, expected = chords(example, 7)
-            typed = simulate(args.sim, script, events, "us", True, folder)
-            pieces = typed.rstrip("\n").split("<Enter>")
-            right = sum(1 for i, shown in enumerate(expected) if i < len(pieces) and pieces[i] == shown)
-            print("chords_intended_percent_%s%s %.1f" % (example, suffix, 100.0 * right / len(expected)))
-            print("typing_delay_ms_p50_%s%s %.0f" % (example, suffix, percentile(all_delays[name], 50)))
-            print("typing_delay_ms_p99_%s%s %.0f" % (example, suffix, percentile(all_delays[name], 99)))
+            print("typing_delay_ms_p50_%s%s %.0f" % (example, suffix, measure.percentile(delays[name], 50)))
+            print("typing_delay_ms_p99_%s%s %.0f" % (example, suffix, measure.percentile(delays[name], 99)))
+        if failed:
+            sys.exit(1)
 
 
 if __name__ == "__main__":

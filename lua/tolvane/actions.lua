@@ -18,7 +18,7 @@ local oneshot = require("tolvane.oneshot")
 
 local lookup, members = names.lookup, names.members
 local sentDown, up = send.sentDown, send.up
-local owners, suspended, isSuspended = state.owners, state.suspended, state.isSuspended
+local owners, isSuspended = state.owners, state.isSuspended
 local isLayer = layers.isLayer
 
 local actions = {}
@@ -101,10 +101,7 @@ local function perform(action, ev)
   if oneshot.isOneShot(action) then return oneshot.press(action, ev) end
   if isWithout(action) then
     for _, id in ipairs(action.ids) do
-      if sentDown[id] and (owners[id] or 0) > 0 and not isSuspended(id) then
-        up(id)
-        suspended[#suspended + 1] = id
-      end
+      if sentDown[id] and (owners[id] or 0) > 0 and not isSuspended(id) then state.suspend(id) end
     end
     local entry = perform(action.action, ev, true)
     entry.restore = action.restore == "release"
@@ -144,7 +141,7 @@ end
 -- gets back the modifiers that tv.without released.
 function actions.start(action, ev)
   if action ~= false and not isWithout(action) then state.restore() end
-  state.held[ev.id] = perform(action, ev)
+  state.setEntry(ev.id, perform(action, ev))
 end
 
 return actions

@@ -1,7 +1,8 @@
 -- What each captured event becomes, in the order of precedence: a key
 -- already held (its release and repeats go where its press went); the off
 -- switch; a leader sequence, text expansion; chords; then the rules, whose
--- action may be a dual-role key that holds the events after it back.
+-- action may be a dual-role key. A chord's first key and an undecided
+-- dual-role key wait, and hold the events after them back (tolvane.wait).
 
 local names = require("tolvane.names")
 local send = require("tolvane.send")
@@ -13,10 +14,10 @@ local dual = require("tolvane.dual")
 local oneshot = require("tolvane.oneshot")
 local expand = require("tolvane.expand")
 local leader = require("tolvane.leader")
+local wait = require("tolvane.wait")
 
 local lookup = names.lookup
 local MOD = clock.MOD
-local at = clock.at
 local physical, held = state.physical, state.held
 local restore, isSuspended = state.restore, state.isSuspended
 local finish, checked = actions.finish, actions.checked
@@ -25,8 +26,6 @@ local decide = {}
 
 local tapped = {}   -- id -> {fn, within, alone, time}
 local chords = {}   -- list of {ids = {id = true}, size, action, within}
-local pending = {}  -- chord keys held back: list of events
-local pendingTimer
 
 ---Calls fn after a key's release when it was tapped alone: no other key held
 ---at its press, none pressed before its release, released less than within
@@ -54,12 +53,12 @@ local function otherPress(id)
   end
 end
 
--- The chords that hold every key of a set of ids.
-local function chordsWith(set, count)
+-- The chords that hold every key of a set of ids, and one more id.
+local function chordsWith(set, count, id)
   local found
   for _, chord in ipairs(chords) do
-    local all = chord.size >= count
-    for id in pairs(set) do all = all and chord.ids[id] end
+    local all = chord.size >= count and (id == nil or chord.ids[id])
+    for member in pairs(set) do all = all and chord.ids[member] end
     if all then
       found = found or {}
       found[#found + 1] = chord
@@ -68,66 +67,82 @@ local function chordsWith(set, count)
   return found
 end
 
--- The held-back presses go on as ordinary presses, in order.
-local function flushPending()
-  if pendingTimer then pendingTimer.cancel() end
-  pendingTimer = nil
-  local events = pending
-  pending = {}
-  for _, ev in ipairs(events) do
-    if dual.undecided() then dual.consider(ev) else dispatchPress(ev) end
-  end
-end
-
 local function shortest(list)
   local window
   for _, chord in ipairs(list) do window = math.min(window or chord.within, chord.within) end
   return window
 end
 
--- A press that may belong to a chord: held back, or the chord done.
--- Returns true when the press is taken.
+-- A chord's keys, as a kind of waiting key (tolvane.wait): the first press
+-- waits, each press of another key of a chord joins it, and the chord is
+-- done once all its keys are in, within its window. Anything else lets the
+-- presses go on as ordinary presses: "keys". w.data is {set, count}.
+local chordRules = {
+  otherPress = {
+    {name = "repeat", fn = function(w, ev)  -- a held-back key's repeats are dropped
+      if w.data.set[ev.id] then return "drop" end
+    end},
+    {name = "window", fn = function(w, ev)
+      local d = w.data
+      local candidates = chordsWith(d.set, d.count + 1, ev.id)
+      if not candidates or (ev.time - w.ev.time) % MOD > shortest(candidates) then return "keys" end
+    end},
+    {name = "complete", fn = function(w, ev)
+      local d = w.data
+      for _, chord in ipairs(chordsWith(d.set, d.count + 1, ev.id)) do
+        if chord.size == d.count + 1 and (ev.time - w.ev.time) % MOD <= chord.within then
+          d.chord = chord
+          return "chord"
+        end
+      end
+    end},
+    {name = "joins", fn = function(w, ev)
+      w.data.set[ev.id], w.data.count = true, w.data.count + 1
+      return "wait"
+    end},
+  },
+  otherRelease = {{name = "release", fn = function() return "keys" end}},
+  release = {{name = "release", fn = function() return "keys" end}},
+  timer = {{name = "window", fn = function() return "keys" end}},
+}
+
+-- The chord's output, its keys taken whole; or its presses on as ordinary
+-- presses, the event that ended the wait replayed after them.
+function chordRules.settle(w, outcome, ev, moment)
+  local presses = {w.ev}
+  local last = moment ~= "timer" and outcome ~= "chord" and #w.queue or #w.queue + 1
+  for i = 1, last - 1 do presses[#presses + 1] = w.queue[i] end
+  w.queue = {w.queue[last]}
+  if outcome == "chord" then
+    otherPress(ev.id)
+    restore()
+    for _, p in ipairs(presses) do state.take(p.id, p.time) end
+    local action = w.data.chord.action
+    if type(action) == "function" then action(ev)
+    elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+    return
+  end
+  for _, p in ipairs(presses) do
+    if not wait.take(p) then dispatchPress(p) end
+  end
+end
+
+wait.kind("chord", chordRules)
+
+-- A press that may begin a chord: it waits. Returns true when it does.
 local function chordPress(ev)
   if #chords == 0 then return false end
-  local set, count = {[ev.id] = true}, 1
-  for _, p in ipairs(pending) do
-    if not set[p.id] then set[p.id], count = true, count + 1 end
-  end
-  local candidates = chordsWith(set, count)
-  if #pending > 0 and (not candidates or (ev.time - pending[1].time) % MOD > shortest(candidates)) then
-    flushPending()
-    return chordPress(ev)
-  end
+  local candidates = chordsWith({[ev.id] = true}, 1)
   if not candidates then return false end
-  for _, chord in ipairs(candidates) do
-    if chord.size == count and (#pending == 0 or (ev.time - pending[1].time) % MOD <= chord.within) then
-      if pendingTimer then pendingTimer.cancel() end
-      pendingTimer = nil
-      otherPress(ev.id)
-      restore()
-      local events = pending
-      events[#events + 1] = ev
-      pending = {}
-      for _, p in ipairs(events) do
-        physical[p.id] = p.time
-        held[p.id] = {}
-      end
-      if type(chord.action) == "function" then chord.action(ev)
-      elseif chord.action ~= false then send.tap(unpack(type(chord.action) == "table" and chord.action or {chord.action})) end
-      return true
-    end
-  end
-  if #pending == 0 then
-    pendingTimer = at(ev.time + shortest(candidates) + 1, flushPending)
-  end
-  pending[#pending + 1] = ev
+  local w = wait.begin("chord", ev, {set = {[ev.id] = true}, count = 1})
+  wait.setTimer(w, ev.time + shortest(candidates) + 1)
   return true
 end
 
 -- A fresh press, past the chords: its rule's action, or the key itself
 -- when the rules are off.
 function dispatchPress(ev, off)
-  physical[ev.id] = ev.time
+  state.press(ev.id, ev.time)
   otherPress(ev.id)
   local tap = tapped[ev.id]
   if tap then
@@ -158,25 +173,17 @@ local function dispatchRepeat(ev)
 end
 
 local function dispatchRelease(ev)
-  -- The presses held back for a chord came before this release: they go on
-  -- first, as ordinary presses.
-  if #pending > 0 then flushPending() end
   if dual.release(ev) then return end
-  physical[ev.id] = nil
-  local entry = held[ev.id]
-  held[ev.id] = nil
+  local entry = state.release(ev.id)
   if entry then finish(entry, ev) else send.sendKey(ev.id, true) end
   local tap = tapped[ev.id]
   if tap and tap.alone and (not tap.within or (ev.time - tap.time) % MOD < tap.within) then tap.fn(ev) end
   if tap then tap.alone = false end
 end
 
--- An event as if no dual-role key were undecided.
+-- An event that no waiting key holds back.
 local function ordinary(ev)
   if ev.up then return dispatchRelease(ev) end
-  for _, p in ipairs(pending) do
-    if p.id == ev.id then return end  -- a held-back key's repeats are dropped
-  end
   if physical[ev.id] or held[ev.id] then
     ev.isRepeat = true
     if not rules.isOff(ev) then expand.notePress(ev) end
@@ -187,26 +194,18 @@ local function ordinary(ev)
   if rules.isOff(ev) then return dispatchPress(ev, true) end
   if leader.take(ev) then
     otherPress(ev.id)
-    physical[ev.id] = ev.time
-    held[ev.id] = {}
+    state.take(ev.id, ev.time)
     return
   end
   expand.notePress(ev)
   if not chordPress(ev) then dispatchPress(ev) end
 end
+wait.setPipeline(ordinary)
 
--- One captured event, its timers already fired: held back while a
--- dual-role key is undecided.
+-- One captured event, its timers already fired: held back while a key
+-- waits (tolvane.wait).
 function decide.take(ev)
-  if dual.undecided() then return dual.consider(ev) end
-  ordinary(ev)
+  if not wait.take(ev) then ordinary(ev) end
 end
-
--- A held-back event, replayed with its own time: the timers due by then first.
-local function again(ev)
-  clock.fireTimers(ev.time)
-  decide.take(ev)
-end
-dual.setPipeline(again)
 
 return decide

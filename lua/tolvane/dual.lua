@@ -1,22 +1,27 @@
--- Dual-role keys: one key tapped, another held. While such a key is
--- undecided, the events after it are held back; once it is decided, its own
--- output goes first (the tap key's press and release, or the hold's press)
--- and the held-back events are replayed, in order and with their own times,
--- through every rule as if they had just come.
+-- Dual-role keys: one key tapped, another held, a kind of waiting key
+-- (tolvane.wait). While such a key is undecided, the events after it are
+-- held back; once it is decided, its own output goes first (the tap key's
+-- press and release, or the hold's press) and the held-back events are
+-- replayed, in order and with their own times, through every rule as if
+-- they had just come.
 --
--- One rule decides, the others filter it, in this order:
---   quickTap   pressed again within quickTap ms of its last tap's release,
---              no key pressed between: its tap key, held
---   priorIdle  pressed within priorIdle ms of the last press (a typing
---              streak): a tap at once, down at the press and up at the release
---   hands      a key of the same hand pressed before the timeout: a tap
---   holdKeys   a key not in the list pressed: a tap
---   decide     "press": another key's press is a hold; "release": another
---              key pressed and released inside is a hold, and this key
---              released first (a roll) a tap; "timeout": only the timeout
---              holds
---   timeout    held that long undecided: a hold (none without it)
--- and a repeat of a key pressed inside is a hold.
+-- Its rules, by moment (dual.rules), each list asked in order, the first
+-- that answers deciding:
+--   press         quickTap   pressed again within quickTap ms of its last
+--                            tap's release, no key pressed between: its
+--                            tap key, held
+--                 priorIdle  pressed within priorIdle ms of the last press
+--                            (a typing streak): a tap at once, down at the
+--                            press and up at the release
+--   other press   repeatInside  a repeat of a key pressed inside: a hold
+--                 heldBefore    a repeat of a key held from before: nothing
+--                 hands      a key of the same hand: a tap
+--                 holdKeys   a key not in the list: a tap
+--                 decide     "press": a hold
+--   other release decide     "release": a key pressed and released inside,
+--                            a hold
+--   release       release    released first (a roll): a tap
+--   timer         timeout    held that long undecided: a hold (none without it)
 
 local keyTables = require("tolvane.keys")
 local names = require("tolvane.names")
@@ -24,6 +29,7 @@ local clock = require("tolvane.clock")
 local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
+local wait = require("tolvane.wait")
 
 local MOD = clock.MOD
 local physical, held = state.physical, state.held
@@ -54,15 +60,9 @@ local modifiers = {}
 for _, sc in ipairs({0x2A, 0x36, 0x1D, 0xE01D, 0x38, 0xE038, 0xE05B, 0xE05C}) do modifiers[sc] = true end
 
 local decided = {}  -- id -> "hold", "tap" (its tap key held) or "tapped" (its tap sent, the key still down)
-local undecided     -- {id, rules, ev, timer, inside = {id = "down" | "up"}, queue = {events}}
 local lastPress     -- the time of the last fresh press that counts for a streak
 local lastTap       -- {id, time}: the last tap's release, until another key is pressed
 local gaps = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last press
-local again  -- an event through every rule, its timers first
-
-function dual.setPipeline(replayed)
-  again = replayed
-end
 
 local function duration(value, what, level)
   if value == false or value == 0 then return false end
@@ -132,7 +132,10 @@ function dual.rulesFor(action, id)
   return r
 end
 
-function dual.undecided() return undecided ~= nil end
+function dual.undecided()
+  local w = wait.active()
+  return w ~= nil and w.kind == "dual"
+end
 
 ---The short form of a remap to a dual-role action:
 ---tv.dual("space", {tap = "space", hold = "lshift", timeout = 200}) is
@@ -159,70 +162,98 @@ function dual.notePress(ev)
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
 end
 
-local function settle(role, ev)
-  local u = undecided
-  undecided = nil
-  if u.timer then u.timer.cancel() end
-  local r = u.rules
-  if role == "hold" then
-    decided[u.id] = "hold"
+-- The rules, by moment (tolvane.wait): the first that answers decides.
+-- w.data is {rules, inside = {id = "down" | "up"}}: the options in force and
+-- the keys pressed inside.
+local byMoment = {
+  press = {
+    {name = "quickTap", fn = function(w, ev)
+      local r = w.data.rules
+      if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap then
+        return "tap"
+      end
+    end},
+    {name = "priorIdle", fn = function(w, ev)
+      local r, gap = w.data.rules, gaps[ev]
+      if r.priorIdle and gap and gap < r.priorIdle then return "tap" end
+    end},
+  },
+  otherPress = {
+    {name = "repeatInside", fn = function(w, ev)
+      if w.data.inside[ev.id] == "down" then return "hold" end
+    end},
+    {name = "heldBefore", fn = function(w, ev)  -- a repeat of a key from before
+      if not w.data.inside[ev.id] and (physical[ev.id] or held[ev.id]) then return "wait" end
+    end},
+    {name = "hands", fn = function(w, ev)
+      if w.data.rules.hands and sameHand(w.ev.id, ev.id) then return "tap" end
+    end},
+    {name = "holdKeys", fn = function(w, ev)
+      local keys = w.data.rules.holdKeys
+      if keys and not keys[ev.id] then return "tap" end
+    end},
+    {name = "decide", fn = function(w)
+      if w.data.rules.decide == "press" then return "hold" end
+    end},
+  },
+  otherRelease = {
+    {name = "decide", fn = function(w, ev)
+      if w.data.inside[ev.id] == "down" and w.data.rules.decide == "release" then return "hold" end
+    end},
+  },
+  release = {
+    {name = "release", fn = function() return "tap" end},
+  },
+  timer = {
+    {name = "timeout", fn = function() return "hold" end},
+  },
+}
+dual.rules = byMoment
+
+-- What it keeps of a key inside that decided nothing: pressed, then released
+-- (pressed again, a key from before is a key pressed inside).
+function byMoment.observe(w, ev, moment)
+  local inside = w.data.inside
+  if moment == "otherPress" and (inside[ev.id] or not (physical[ev.id] or held[ev.id])) then
+    inside[ev.id] = "down"
+  elseif moment == "otherRelease" then
+    inside[ev.id] = "up"
+  end
+end
+
+-- The output of a decision: the hold's press; the tap key held, decided at
+-- the press; or a tap, at its own release or at another key's press.
+function byMoment.settle(w, outcome, ev, moment)
+  local r, id = w.data.rules, w.ev.id
+  if outcome == "hold" then
+    decided[id] = "hold"
     if r.hold ~= false then state.restore() end
-    held[u.id] = perform(r.hold, {id = u.id, sc = u.id, time = tolv_getTime()})
+    state.setEntry(id, perform(r.hold, {id = id, sc = id, time = tolv_getTime()}))
+  elseif moment == "press" then
+    decided[id] = "tap"
+    if r.tap ~= false then state.restore() end
+    state.setEntry(id, perform(r.tap, ev))
   else
     if r.tap ~= false then state.restore() end
-    finish(perform(r.tap, ev or u.ev))
-    if not (ev and ev.up) then decided[u.id] = "tapped" end
+    if moment == "release" then
+      w.queue[#w.queue] = nil  -- its own release goes with the tap
+      state.release(id)
+      lastTap = {id = id, time = ev.time}
+      finish(perform(r.tap, ev))
+    else
+      finish(perform(r.tap, ev))
+      decided[id] = "tapped"
+    end
   end
-  for _, e in ipairs(u.queue) do again(e) end
 end
+
+wait.kind("dual", byMoment)
 
 -- The press of a key whose action is dual-role, with the rules for it: a
 -- tap at once, or undecided.
 function dual.press(ev, r)
-  local gap = gaps[ev]
-  if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap
-      or r.priorIdle and gap and gap < r.priorIdle then
-    decided[ev.id] = "tap"
-    if r.tap ~= false then state.restore() end
-    held[ev.id] = perform(r.tap, ev)
-    return
-  end
-  local u = {id = ev.id, rules = r, ev = ev, inside = {}, queue = {}}
-  undecided = u
-  if r.timeout then
-    u.timer = clock.at(ev.time + r.timeout, function()
-      if undecided == u then settle("hold") end
-    end)
-  end
-end
-
--- An event while a dual-role key is undecided: held back, or deciding it.
-function dual.consider(ev)
-  local u = undecided
-  local r, queue = u.rules, u.queue
-  if ev.id == u.id then
-    if not ev.up then return end  -- its own repeats
-    physical[ev.id] = nil
-    lastTap = {id = ev.id, time = ev.time}
-    return settle("tap", ev)
-  end
-  if not ev.up then
-    if u.inside[ev.id] == "down" then  -- a repeat of a key pressed inside
-      queue[#queue + 1] = ev
-      return settle("hold")
-    end
-    queue[#queue + 1] = ev
-    if not u.inside[ev.id] and (physical[ev.id] or held[ev.id]) then return end  -- a repeat of a key from before
-    u.inside[ev.id] = "down"
-    if r.hands and sameHand(u.id, ev.id) then return settle("tap") end
-    if r.holdKeys and not r.holdKeys[ev.id] then return settle("tap") end
-    if r.decide == "press" then return settle("hold") end
-    return
-  end
-  queue[#queue + 1] = ev
-  local inside = u.inside[ev.id] == "down"
-  u.inside[ev.id] = "up"  -- pressed again, a key from before is a key pressed inside
-  if inside and r.decide == "release" then return settle("hold") end
+  local w = wait.begin("dual", ev, {rules = r, inside = {}})
+  if wait.active() == w and r.timeout then wait.setTimer(w, ev.time + r.timeout) end
 end
 
 -- A repeat of a decided dual-role key: only a held tap key repeats.
@@ -235,10 +266,9 @@ function dual.release(ev)
   local role = decided[ev.id]
   if not role then return false end
   decided[ev.id] = nil
-  physical[ev.id] = nil
   if role ~= "hold" then lastTap = {id = ev.id, time = ev.time} end
-  if held[ev.id] then finish(held[ev.id]) end
-  held[ev.id] = nil
+  local entry = state.release(ev.id)
+  if entry then finish(entry) end
   return true
 end
 

@@ -1,6 +1,8 @@
--- The held-key table: the keys held on the keyboard, what each press was
+-- The held-key state, written here only: the keys held on the keyboard as
+-- captured, the keys as the rules have taken them and what each press was
 -- sent as, and the outputs that held keys hold down (counted, so that two
--- keys sent as one modifier release it only when both are up).
+-- keys sent as one modifier release it only when both are up). Every other
+-- module reads the tables and writes through the functions.
 
 local names = require("tolvane.names")
 local send = require("tolvane.send")
@@ -14,7 +16,45 @@ local physical = {}   -- id -> time of the press: the keys held on the keyboard
 local owners = {}     -- output id -> how many held keys hold it
 local suspended = {}  -- ordered list of output ids released for tv.without
 local held = {}       -- physical id -> entry: what its press was sent as
+local keyboard = {}   -- id -> true: down on the keyboard as of the last captured event
 state.physical, state.owners, state.suspended, state.held = physical, owners, suspended, held
+
+local later  -- function(id): the next event of the key still to be handled, or nil (tolvane.wait)
+
+function state.setLater(fn) later = fn end
+
+-- A captured event, before any hook or rule: the keyboard as of it.
+-- ev.wasDown keeps whether the key was down before it, for tv.isDown while
+-- the events before it are replayed.
+function state.capture(ev)
+  ev.wasDown = keyboard[ev.id] or false
+  keyboard[ev.id] = not ev.up or nil
+end
+
+-- A press the rules have taken: the key is down, and its entry says what
+-- its press was sent as (nil: not yet decided).
+function state.press(id, time, entry)
+  physical[id] = time
+  held[id] = entry
+end
+
+-- What a held key's press was sent as, once decided.
+function state.setEntry(id, entry) held[id] = entry end
+
+-- A press taken whole (by a chord, a leader or a hook): down, sending
+-- nothing at its repeats and release.
+function state.take(id, time) state.press(id, time, {}) end
+
+-- The release of a key as the rules take it: its entry, now forgotten.
+function state.release(id)
+  local entry = held[id]
+  physical[id], held[id] = nil, nil
+  return entry
+end
+
+-- A key up for the rules before its release is handled (a dual-role key
+-- released while it waits).
+function state.up(id) physical[id] = nil end
 
 -- The modifier keys, by scan code: Shift, Ctrl, Alt and Win, left and right.
 local modifiers = {}
@@ -29,10 +69,17 @@ function state.modifierDown()
   return false
 end
 
----Whether a key is held on the keyboard; a group name ("ctrl") means either key.
+---Whether a key is held on the keyboard as of the event being handled,
+---that event included, whether it comes now or is replayed after a
+---dual-role key's decision; a group name ("ctrl") means either key.
 function state.isDown(key)
   for _, id in ipairs(members(key, 3)) do
-    if physical[id] then return true end
+    local next = later and later(id)
+    if next then
+      if next.wasDown then return true end
+    elseif keyboard[id] then
+      return true
+    end
   end
   return false
 end
@@ -67,6 +114,12 @@ function state.unhold(id)
     if s == id then return table.remove(suspended, i) end
   end
   if sentDown[id] then up(id) end
+end
+
+-- An output that tv.without released for the application, though held keys hold it.
+function state.suspend(id)
+  up(id)
+  suspended[#suspended + 1] = id
 end
 
 -- Presses again what tv.without released, for the keys still held.

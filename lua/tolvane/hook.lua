@@ -6,7 +6,6 @@ local state = require("tolvane.held")
 local hook = {}
 
 local hooks = {}
-local down = {}  -- id -> true: pressed, as the hooks saw it, and not released
 
 ---Adds an event hook: fn(ev) is called for every event before the rules,
 ---in the order the hooks were added; true from it takes the event, which
@@ -20,13 +19,11 @@ end
 -- Whether a hook takes the event.
 function hook.take(ev)
   if #hooks == 0 then return false end
-  ev.isRepeat = not ev.up and down[ev.id] or false
-  down[ev.id] = not ev.up or nil
+  ev.isRepeat = not ev.up and ev.wasDown or false  -- the keyboard as captured (tolvane.held)
   for _, fn in ipairs(hooks) do
     if fn(ev) then
       if not ev.up and not ev.isRepeat and state.held[ev.id] == nil and not state.physical[ev.id] then
-        state.held[ev.id] = {}  -- its release, if no hook takes it, is dropped
-        state.physical[ev.id] = ev.time
+        state.take(ev.id, ev.time)  -- its release, if no hook takes it, is dropped
       end
       return true
     end

@@ -1,0 +1,161 @@
+-- The waiting engine: a key whose meaning the next events decide (a
+-- dual-role key, the first key of a chord) waits, and every captured event
+-- after it is held back until it is decided. It alone owns what is held
+-- back: one waiting key, its queue, its timer, and the replay.
+--
+--   wait.kind(name, spec)       a kind of waiting key. spec has one list of
+--                               rules per moment, in the order they are asked:
+--     press         its own press, at wait.begin (ev: the press)
+--     otherPress    another key's press, a repeat among them
+--     otherRelease  another key's release
+--     release       its own release
+--     repeat        its own repeat; undecided, the repeat is dropped
+--     timer         the timer of wait.setTimer (ev: {time = due})
+--   A rule is {name = "quickTap", fn = function(w, ev) ... end}: the first
+--   that returns an outcome decides. Two answers decide nothing and stop the
+--   list: "wait" (the event stays held back) and "drop" (the event is
+--   dropped). spec.settle(w, outcome, ev, moment) does the kind's output;
+--   it may take from w.queue the events that its output used.
+--   spec.observe(w, ev, moment), when given, runs after the rules of an
+--   event that decided nothing: what the kind keeps of the events inside.
+--   wait.begin(name, ev, data) -> w   ev's key waits (w.ev, w.data, w.kind),
+--                               unless a press rule decides at once
+--   wait.setTimer(w, due)       the timer, at a reading of the clock
+--   wait.decide(w, outcome, rule, moment, ev)
+--                               settles it, records the decision (tolvane.trace),
+--                               then replays the events held back, in order,
+--                               with their own times, through every rule
+--   wait.take(ev)               an event while a key waits: held back or
+--                               deciding; false when no key waits
+--   wait.active()               the waiting key, or nil
+--   wait.heldBack()             the captured events still held back, in the
+--                               order they came, the waiting key's own press first
+--
+-- Events keep their tables from capture to replay, so that a rule, a hook
+-- or an action sees the same ev whenever it is handled.
+
+local clock = require("tolvane.clock")
+local state = require("tolvane.held")
+local trace = require("tolvane.trace")
+
+local wait = {}
+
+local kinds = {}    -- name -> spec
+local active        -- the waiting key: {kind, spec, ev, data, queue, timer}
+local frames = {}   -- the replays under way, innermost last: {list, next}
+local pipeline      -- an event through every rule, as if it had just come
+
+local moments = {"press", "otherPress", "otherRelease", "release", "repeat", "timer"}
+
+function wait.kind(name, spec)
+  for _, moment in ipairs(moments) do spec[moment] = spec[moment] or {} end
+  kinds[name] = spec
+end
+
+-- What handles a replayed event once no key waits (tolvane.decide).
+function wait.setPipeline(fn) pipeline = fn end
+
+function wait.active() return active end
+
+local function ask(w, moment, ev)
+  for _, rule in ipairs(w.spec[moment]) do
+    local outcome = rule.fn(w, ev)
+    if outcome ~= nil then return outcome, rule.name end
+  end
+end
+
+-- The replay of a decided key's events: each through every rule, the timers
+-- due by its time first. A replay can begin another wait, which then holds
+-- the rest back in its turn.
+local function replay(list)
+  local frame = {list = list, next = 1}
+  frames[#frames + 1] = frame
+  while frame.next <= #list do
+    local ev = list[frame.next]
+    frame.next = frame.next + 1
+    clock.fireTimers(ev.time)
+    if not wait.take(ev) then pipeline(ev) end
+  end
+  frames[#frames] = nil
+end
+
+function wait.decide(w, outcome, rule, moment, ev)
+  if active ~= w then return end
+  active = nil
+  if w.timer then w.timer.cancel() end
+  trace.decision(w.ev.name or w.ev.id, outcome, rule, moment, ev and ev.time or w.ev.time)
+  w.spec.settle(w, outcome, ev, moment)
+  replay(w.queue)
+end
+
+function wait.begin(name, ev, data)
+  local spec = kinds[name]
+  local w = {kind = name, spec = spec, ev = ev, data = data or {}, queue = {}}
+  active = w
+  local outcome, rule = ask(w, "press", ev)
+  if outcome == "wait" or outcome == "drop" then outcome = nil end
+  if outcome then wait.decide(w, outcome, rule, "press", ev) end
+  return w
+end
+
+function wait.setTimer(w, due)
+  if w.timer then w.timer.cancel() end
+  w.timer = clock.at(due, function(time)
+    if active ~= w then return end
+    local ev = {time = time}
+    local outcome, rule = ask(w, "timer", ev)
+    if outcome and outcome ~= "wait" and outcome ~= "drop" then wait.decide(w, outcome, rule, "timer", ev) end
+  end)
+end
+
+-- The moment of an event for the waiting key.
+local function momentOf(w, ev)
+  if ev.id == w.ev.id then return ev.up and "release" or "repeat" end
+  return ev.up and "otherRelease" or "otherPress"
+end
+
+function wait.take(ev)
+  local w = active
+  if not w then return false end
+  local moment = momentOf(w, ev)
+  local queue = w.queue
+  queue[#queue + 1] = ev
+  local outcome, rule = ask(w, moment, ev)
+  if outcome == nil and moment == "repeat" then outcome = "drop" end
+  if outcome == "drop" then
+    queue[#queue] = nil
+  elseif outcome == nil or outcome == "wait" then
+    if w.spec.observe then w.spec.observe(w, ev, moment) end
+  else
+    wait.decide(w, outcome, rule, moment, ev)
+  end
+  return true
+end
+
+-- The events not yet handled, in order: the waiting key's and the rest of
+-- every replay under way.
+function wait.heldBack()
+  local list = {}
+  if active then
+    list[1] = active.ev
+    for _, ev in ipairs(active.queue) do list[#list + 1] = ev end
+  end
+  for i = #frames, 1, -1 do
+    local frame = frames[i]
+    for j = frame.next, #frame.list do list[#list + 1] = frame.list[j] end
+  end
+  return list
+end
+
+-- The first event of a key that is still to be handled after the one being
+-- handled now: the keyboard as of that event is read back from it.
+state.setLater(function(id)
+  for i = #frames, 1, -1 do
+    local frame = frames[i]
+    for j = frame.next, #frame.list do
+      if frame.list[j].id == id then return frame.list[j] end
+    end
+  end
+end)
+
+return wait
