@@ -12,6 +12,7 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "capture/mouse_capture.h"
 #include "capture/mouse_input.h"
 #include "sim/clock.h"
 #include "sim/output.h"
@@ -156,6 +157,8 @@ void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
   forgetKeyRoutes();
   closeKeyGate();
+  captureMouseButtons(false);  // as the program starts: the script asks for the mouse
+  captureMouseWheel(false);
   forgetRingPushes();
   forgetSentKeys();
   runEnd = timeline.end + settings.tail;
