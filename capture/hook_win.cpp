@@ -48,19 +48,23 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 // A move goes on before anything else is looked at: the pointer never waits.
 // The probe is withheld: it is a wheel's turn of nothing.
 LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
-  if (nCode < 0 || wParam == WM_MOUSEMOVE) return CallNextHookEx(mouseHook, nCode, wParam, lParam);
+  if (nCode < 0) return CallNextHookEx(mouseHook, nCode, wParam, lParam);
   const MSLLHOOKSTRUCT* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-  ++hookButtonCount;
-  const uint32_t flags = (mouse->flags & mouseHookFlagInjected) ? hookFlagInjected : 0;
-  if (flags && mouse->dwExtraInfo == hookProbeMarker) {
-    mouseProbeSeen = true;
-    return 1;
+  switch (judgeMouseMessage(wParam, mouse->mouseData, mouse->pt.x, mouse->pt.y, mouse->flags, mouse->dwExtraInfo)) {
+    case MouseVerdict::move:
+      break;
+    case MouseVerdict::passes:
+      ++hookButtonCount;
+      break;
+    case MouseVerdict::withheld:
+      ++hookButtonCount;
+      return 1;  // withheld from later hooks and every application
+    case MouseVerdict::probe:
+      ++hookButtonCount;
+      mouseProbeSeen = true;
+      return 1;
   }
-  KeyEvent event;
-  if (!mouseEventFromHook(wParam, mouse->mouseData, mouse->pt.x, mouse->pt.y, timeGetTime(), event) ||
-      isOwnInjectionNow(flags, mouse->dwExtraInfo, event.keyUp) || keyRoutePasses(routeMouseEvent(event)))
-    return CallNextHookEx(mouseHook, nCode, wParam, lParam);
-  return 1;
+  return CallNextHookEx(mouseHook, nCode, wParam, lParam);
 }
 
 // The counts start afresh with every installation: what came while the hook

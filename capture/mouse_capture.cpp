@@ -1,5 +1,9 @@
 #include "capture/mouse_capture.h"
 
+#include "capture/hook_health.h"
+#include "capture/own_injection.h"
+#include "platform/platform.h"
+
 namespace {
 
 std::atomic<bool> buttonsOn{false};
@@ -52,4 +56,16 @@ bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t 
 KeyRoute routeMouseEvent(const KeyEvent& event) {
   if (event.mouse != mouseButton) return mouseWheelCaptured() ? routeLoneEvent(event) : KeyRoute::passed;
   return mouseButtonsCaptured() ? routeKeyEvent(event) : passKeyEvent(event);
+}
+
+MouseVerdict judgeMouseMessage(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t y, uint32_t flags,
+                               uintptr_t extraInfo) {
+  if (wParam == 0x0200) return MouseVerdict::move;  // WM_MOUSEMOVE
+  const uint32_t injected = (flags & mouseHookFlagInjected) ? hookFlagInjected : 0;
+  if (injected && extraInfo == hookProbeMarker) return MouseVerdict::probe;
+  KeyEvent event;
+  if (!mouseEventFromHook(wParam, mouseData, x, y, platformTime(), event) ||
+      isOwnInjectionNow(injected, extraInfo, event.keyUp) || keyRoutePasses(routeMouseEvent(event)))
+    return MouseVerdict::passes;
+  return MouseVerdict::withheld;
 }

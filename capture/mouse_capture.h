@@ -32,4 +32,14 @@ bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t 
 // The hook's decision for a mouse event; a queued one has been pushed.
 KeyRoute routeMouseEvent(const KeyEvent& event);
 
+// The mouse hook's answer to one message (its nCode not negative), from what
+// the system hands it: a move goes on before anything else is looked at;
+// the probe of the hook's health (capture/hook_health.h) is withheld; the
+// program's own injections go on; a captured button or turn is queued and
+// withheld. flags are MSLLHOOKSTRUCT's (LLMHF_INJECTED). The clock is read
+// only for an event that is recorded.
+enum class MouseVerdict { move, passes, withheld, probe };
+MouseVerdict judgeMouseMessage(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t y, uint32_t flags,
+                               uintptr_t extraInfo);
+
 #endif

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/hook_health.h"
 #include "capture/mouse_capture.h"
 #include "capture/mouse_input.h"
 #include "capture/own_injection.h"
@@ -133,6 +134,42 @@ TEST(MouseRoutes, ButtonsFollowTheKeysRoutesAndWheelsTheirOwn) {
   }
   captureMouseButtons(false);
   captureMouseWheel(false);
+}
+
+// The hook's answers, capture on: a move goes on whatever it carries; the
+// probe is withheld; the program's own clicks go on, another program's are
+// captured as the user's are.
+TEST(MouseHook, TheHooksAnswers) {
+  const struct {
+    const char* label;
+    uint64_t wParam;
+    uint32_t flags;
+    uintptr_t extraInfo;
+    bool sending;
+    MouseVerdict verdict;
+  } cases[] = {
+      {"a move", 0x0200, 0, 0, false, MouseVerdict::move},
+      {"a move with the probe's marker", 0x0200, 1, hookProbeMarker, false, MouseVerdict::move},
+      {"the probe", 0x020A, 1, hookProbeMarker, false, MouseVerdict::probe},
+      {"a click with the probe's marker, not injected", 0x0201, 0, hookProbeMarker, false, MouseVerdict::withheld},
+      {"a click", 0x0201, 0, 0, false, MouseVerdict::withheld},
+      {"the program's click", 0x0201, 1, ownInjectionMarker, true, MouseVerdict::passes},
+      {"the marker with no send under way", 0x0201, 1, ownInjectionMarker, false, MouseVerdict::withheld},
+      {"another program's click", 0x0201, 1, 0, true, MouseVerdict::withheld},
+      {"the main thread's release", 0x0202, 1, ownReleaseMarker, false, MouseVerdict::passes},
+      {"a press with the release's marker", 0x0204, 1, ownReleaseMarker, false, MouseVerdict::withheld},
+      {"a turn, the wheel not captured", 0x020A, 0, 0, false, MouseVerdict::passes},
+      {"a message of no button", 0x0203, 0, 0, false, MouseVerdict::passes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetKeyQueue();
+    captureMouseButtons(true);
+    sendingInput.store(c.sending);
+    EXPECT_EQ(c.verdict, judgeMouseMessage(c.wParam, 0x00780000, 10, 20, c.flags, c.extraInfo));
+    sendingInput.store(false);
+  }
+  captureMouseButtons(false);
 }
 
 // Capture resumes: a button queued down gets its made-up release, a mouse
