@@ -47,6 +47,8 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
 // SendInput of one mouse INPUT, as platformSendKeyInput.
 bool platformSendMouseInput(const MouseInput& input, uintptr_t extraInfo);
 ScreenArea platformVirtualScreen();  // SM_XVIRTUALSCREEN and the three others
+// GetCursorPos: false when the pointer's place cannot be had (the secure desktop).
+bool platformPointerPosition(int32_t& x, int32_t& y);
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);  // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
 bool platformNumLockOn();                                 // NumLock's toggle state
 

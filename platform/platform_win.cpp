@@ -54,6 +54,14 @@ ScreenArea platformVirtualScreen() {
                     GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
+bool platformPointerPosition(int32_t& x, int32_t& y) {
+  POINT pointer;
+  if (!GetCursorPos(&pointer)) return false;
+  x = pointer.x;
+  y = pointer.y;
+  return true;
+}
+
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) {
   return static_cast<uint16_t>(MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK_EX));
 }

@@ -31,9 +31,12 @@ void sendKey(KeyInputKind kind, int64_t code, bool up) {
 }
 
 // The press lands at its place; a release that follows a close lands where
-// the pointer then is, which is the same place.
+// the pointer then is, which is the same place. A pointer already there is
+// not moved: a move costs the system a round of its own.
 void sendMouseButtonAt(uint16_t vk, bool up, int32_t x, int32_t y) {
-  const MouseInput input = mouseButtonInputAt(vk, up, x, y, platformVirtualScreen());
+  int32_t pointerX = 0, pointerY = 0;
+  const bool there = platformPointerPosition(pointerX, pointerY) && pointerX == x && pointerY == y;
+  const MouseInput input = there ? mouseButtonInput(vk, up) : mouseButtonInputAt(vk, up, x, y, platformVirtualScreen());
   const uint32_t gate = beginScriptSend();
   if (gateOpen(gate)) {
     if (sendOwnMouseInput(input)) noteSentKeyInput(buttonKeyInput(input));

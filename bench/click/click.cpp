@@ -5,7 +5,8 @@
 // captures the buttons and sends each back at its place, and turns A into
 // B; clicks and keys take turns, one at a time, each press and release a
 // sample. Prints "click_road_ratio R" (the median click over the median
-// key) and both medians in microseconds.
+// key) and both medians in microseconds. With "-" for the program, the
+// system's own roads, A arriving as A: what the ratio owes to Wine.
 //   clickbench.exe TOLVANE_EXE WORK_FOLDER SAMPLES   (Unix paths)
 
 #include <windows.h>
@@ -44,6 +45,7 @@ HANDLE arrival = NULL;
 std::atomic<UINT> wanted{0};
 std::atomic<LONGLONG> arrivedAt{0};
 LONGLONG frequency = 1;
+WPARAM arriving = 'B';
 
 LONGLONG now() {
   LARGE_INTEGER t;
@@ -54,7 +56,7 @@ LONGLONG now() {
 // The counter is read first; only the message waited for counts.
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const LONGLONG t = now();
-  const bool key = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == 'B';
+  const bool key = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == arriving;
   const bool button = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
   if (key || button) {
     UINT expected = message;
@@ -131,8 +133,10 @@ int wmain(int argc, wchar_t** argv) {
   WaitForSingleObject(started, INFINITE);
   const std::wstring folder = windowsPath(argv[2]);
   writeFile(folder + L"\\main.lua", script);
-  PROCESS_INFORMATION tolvane = startProcess(windowsPath(argv[1]), L"", folder);
-  if (!pumpUntil([&] { return programWindow(tolvane.dwProcessId) != NULL; }, 10000) || !ready()) {
+  const bool bare = std::wstring(argv[1]) == L"-";
+  if (bare) arriving = 'A';
+  PROCESS_INFORMATION tolvane = bare ? PROCESS_INFORMATION{} : startProcess(windowsPath(argv[1]), L"", folder);
+  if ((!bare && !pumpUntil([&] { return programWindow(tolvane.dwProcessId) != NULL; }, 10000)) || !ready()) {
     std::fputs("clickbench: tolvane.exe did not remap the key and send the click back\n", stderr);
     endProcess(tolvane);
     return 1;

@@ -293,6 +293,16 @@ TEST_F(MouseScriptTest, EachMouseCallSendsOneMouseInputAndNoKey) {
   EXPECT_TRUE(doubleSentKeys.empty());
 }
 
+// A button sent at the place where the pointer already is does not move it.
+TEST_F(MouseScriptTest, AButtonAtThePointersPlaceMovesNothing) {
+  doublePointerX = 300;
+  doublePointerY = 250;
+  run("tolv_sendVkCode(1, false, 300, 250) tolv_sendVkCode(1, true, 301, 250)");
+  ASSERT_EQ(2u, doubleSentMice.size());
+  EXPECT_EQ(0x0002u, doubleSentMice[0].input.dwFlags);
+  EXPECT_EQ(0xC005u, doubleSentMice[1].input.dwFlags);  // a pixel away: moved there
+}
+
 // A button the script pressed is a held key: the releases of a pause, an
 // exit or a failure send it up as mouse input, with the release marker.
 TEST_F(MouseScriptTest, AButtonSentDownIsReleasedAsMouseInput) {

@@ -11,6 +11,7 @@ std::vector<size_t> doubleKeysSentBeforeFailure;
 std::vector<SentKey> doubleSentKeys;
 std::vector<SentMouse> doubleSentMice;
 ScreenArea doubleScreen{-200, 0, 1000, 500};
+int32_t doublePointerX = -10000, doublePointerY = -10000;
 std::vector<ImeRequest> doubleImeRequests;
 intptr_t doubleImeAnswer = 0;
 std::vector<uint32_t> doubleWaits;
@@ -33,6 +34,7 @@ void resetPlatformDouble() {
   doubleSentKeys.clear();
   doubleSentMice.clear();
   doubleScreen = ScreenArea{-200, 0, 1000, 500};
+  doublePointerX = doublePointerY = -10000;
   doubleImeRequests.clear();
   doubleImeAnswer = 0;
   doubleWaits.clear();
@@ -94,6 +96,12 @@ bool platformSendMouseInput(const MouseInput& input, uintptr_t extraInfo) {
 }
 
 ScreenArea platformVirtualScreen() { return doubleScreen; }
+
+bool platformPointerPosition(int32_t& x, int32_t& y) {
+  x = doublePointerX;
+  y = doublePointerY;
+  return true;
+}
 
 void platformWaitForInput(uint32_t milliseconds) {
   doubleWaits.push_back(milliseconds);

@@ -35,7 +35,8 @@ extern std::vector<std::u16string> doubleFailures;
 extern std::vector<size_t> doubleKeysSentBeforeFailure;  // doubleSentKeys.size() at each failure box
 extern std::vector<SentKey> doubleSentKeys;
 extern std::vector<SentMouse> doubleSentMice;  // the mouse inputs, apart from the keys
-extern ScreenArea doubleScreen;                // the virtual screen: 1000 by 500 from (-200, 0) unless a test moves it
+extern ScreenArea doubleScreen;
+extern int32_t doublePointerX, doublePointerY;  // the pointer's place: off the screen unless a test moves it                // the virtual screen: 1000 by 500 from (-200, 0) unless a test moves it
 extern bool doubleSendRefused;  // the system refuses every input, and none is recorded
 extern bool doubleNumLockOn;
 // Runs inside each key input, before it is recorded, in the part of the main
