@@ -50,7 +50,8 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode < 0) return CallNextHookEx(mouseHook, nCode, wParam, lParam);
   const MSLLHOOKSTRUCT* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-  switch (judgeMouseMessage(wParam, mouse->mouseData, mouse->pt.x, mouse->pt.y, mouse->flags, mouse->dwExtraInfo)) {
+  switch (
+      judgeMouseMessage(wParam, mouse->mouseData, mouse->pt.x, mouse->pt.y, mouse->flags, mouse->dwExtraInfo)) {
     case MouseVerdict::move:
       break;
     case MouseVerdict::passes:
@@ -169,7 +170,7 @@ void watchKeyboardInput(HINSTANCE module) {
   HWND window =
       CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, module, NULL);
   RAWINPUTDEVICE devices[] = {{0x01, 0x06, RIDEV_INPUTSINK, window},   // generic desktop, keyboard
-                               {0x01, 0x02, RIDEV_INPUTSINK, window}};  // mouse
+                              {0x01, 0x02, RIDEV_INPUTSINK, window}};  // mouse
   RegisterRawInputDevices(devices, 2, sizeof devices[0]);
 }
 

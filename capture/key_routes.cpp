@@ -103,9 +103,9 @@ void releaseQueuedKeys() {
         KeyEvent release{index, queuedScanCodes[index], 1, now};
         if (isMouseButtonKey(index)) release.mouse = mouseButton;
         pushKeyEvent(release);
-      }
-      else
+      } else {
         pushKeyEvent(KeyEvent{packetVirtualKey, 0, 1, now, static_cast<int32_t>(index - characterKeys)});
+      }
     }
     routes[index] = keyUntouched;
   }

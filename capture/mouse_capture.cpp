@@ -18,7 +18,8 @@ void captureMouseWheel(bool on) { wheelOn.store(on, std::memory_order_relaxed); 
 bool mouseButtonsCaptured() { return buttonsOn.load(std::memory_order_relaxed); }
 bool mouseWheelCaptured() { return wheelOn.load(std::memory_order_relaxed); }
 
-bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t y, uint32_t time, KeyEvent& event) {
+bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t y, uint32_t time,
+                        KeyEvent& event) {
   event = KeyEvent{0, 0, 0, time};
   event.mouse = mouseButton;
   event.x = x;

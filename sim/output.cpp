@@ -50,7 +50,8 @@ std::string keyInputLine(uint32_t time, const KeyInput& input) {
 // The system takes an absolute coordinate to the pixel coordinate * size / 65536.
 std::string mouseInputLine(uint32_t time, const MouseInput& input, const ScreenArea& screen) {
   const std::string at = std::to_string(time);
-  if (input.dwFlags & mouseEventWheel) return at + " wheel " + std::to_string(static_cast<int32_t>(input.mouseData)) + "\n";
+  if (input.dwFlags & mouseEventWheel)
+    return at + " wheel " + std::to_string(static_cast<int32_t>(input.mouseData)) + "\n";
   if (input.dwFlags & mouseEventHWheel)
     return at + " hwheel " + std::to_string(static_cast<int32_t>(input.mouseData)) + "\n";
   const KeyInput button = buttonKeyInput(input);
@@ -59,7 +60,8 @@ std::string mouseInputLine(uint32_t time, const MouseInput& input, const ScreenA
   if (input.dwFlags & mouseEventAbsolute) {
     line.pop_back();
     line += " at " + std::to_string(screen.left + static_cast<int32_t>(int64_t{input.dx} * screen.width / 65536)) +
-            "," + std::to_string(screen.top + static_cast<int32_t>(int64_t{input.dy} * screen.height / 65536)) + "\n";
+            "," + std::to_string(screen.top + static_cast<int32_t>(int64_t{input.dy} * screen.height / 65536)) +
+            "\n";
   }
   return line;
 }

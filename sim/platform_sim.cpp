@@ -63,7 +63,8 @@ bool platformPointerPosition(int32_t&, int32_t&) { return false; }
 // tells the place it lands at, where it has one.
 bool platformSendMouseInput(const MouseInput& input, uintptr_t) {
   const KeyInput button = buttonKeyInput(input);
-  if (outputLinesShown()) std::fputs(mouseInputLine(virtualReading(), input, platformVirtualScreen()).c_str(), stdout);
+  if (outputLinesShown())
+    std::fputs(mouseInputLine(virtualReading(), input, platformVirtualScreen()).c_str(), stdout);
   if (TypedText* text = typedTextRecording()) typeMouseInput(*text, input);
   if (button.wVk) watchSentInput(button, virtualElapsed());
   return true;

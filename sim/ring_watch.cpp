@@ -54,7 +54,8 @@ void notePassed(const KeyEvent& event, KeyRoute route) {
   }
   // A wheel's turn that the full ring turned away reaches the application as
   // it came, and leaves nothing held: it is no fault.
-  if (route != KeyRoute::passed && (event.mouse == notMouse || event.mouse == mouseButton)) notQueued.push_back(key);
+  if (route != KeyRoute::passed && (event.mouse == notMouse || event.mouse == mouseButton))
+    notQueued.push_back(key);
 }
 
 }  // namespace

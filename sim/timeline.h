@@ -55,7 +55,7 @@ struct TimelineEvent {
   std::string program = {};
   std::string windowClass = {};
   uint32_t imeMode = 0;  // imemode: only
-  int32_t delta = 0;        // wheel: and hwheel: only
+  int32_t delta = 0;     // wheel: and hwheel: only
   bool horizontal = false;  // hwheel:
   int32_t x = 0;            // move: only
   int32_t y = 0;

@@ -36,7 +36,8 @@ void sendKey(KeyInputKind kind, int64_t code, bool up) {
 void sendMouseButtonAt(uint16_t vk, bool up, int32_t x, int32_t y) {
   int32_t pointerX = 0, pointerY = 0;
   const bool there = platformPointerPosition(pointerX, pointerY) && pointerX == x && pointerY == y;
-  const MouseInput input = there ? mouseButtonInput(vk, up) : mouseButtonInputAt(vk, up, x, y, platformVirtualScreen());
+  const MouseInput input =
+      there ? mouseButtonInput(vk, up) : mouseButtonInputAt(vk, up, x, y, platformVirtualScreen());
   const uint32_t gate = beginScriptSend();
   if (gateOpen(gate)) {
     if (sendOwnMouseInput(input)) noteSentKeyInput(buttonKeyInput(input));

@@ -27,19 +27,19 @@ struct HookMessageCase {
 };
 
 const HookMessageCase hookMessageCases[] = {
-    {0x0201, 0, true, 0x01, 0, mouseButton, 0},              // WM_LBUTTONDOWN
-    {0x0202, 0, true, 0x01, 1, mouseButton, 0},              // WM_LBUTTONUP
-    {0x0204, 0, true, 0x02, 0, mouseButton, 0},              // WM_RBUTTONDOWN
-    {0x0205, 0, true, 0x02, 1, mouseButton, 0},              //
-    {0x0207, 0, true, 0x04, 0, mouseButton, 0},              // WM_MBUTTONDOWN
-    {0x0208, 0, true, 0x04, 1, mouseButton, 0},              //
-    {0x020B, 0x00010000, true, 0x05, 0, mouseButton, 0},     // WM_XBUTTONDOWN, XBUTTON1
-    {0x020C, 0x00020000, true, 0x06, 1, mouseButton, 0},     // WM_XBUTTONUP, XBUTTON2
-    {0x020A, 0xFF880000, true, 0, 0, mouseWheel, -120},      // WM_MOUSEWHEEL, a notch towards the user
-    {0x020A, 0x00780000, true, 0, 0, mouseWheel, 120},       //
-    {0x020E, 0x00780000, true, 0, 0, mouseHWheel, 120},      // WM_MOUSEHWHEEL, to the right
-    {0x0200, 0, false, 0, 0, notMouse, 0},                   // WM_MOUSEMOVE: never recorded
-    {0x0203, 0, false, 0, 0, notMouse, 0},                   // WM_LBUTTONDBLCLK: no low-level hook has it
+    {0x0201, 0, true, 0x01, 0, mouseButton, 0},           // WM_LBUTTONDOWN
+    {0x0202, 0, true, 0x01, 1, mouseButton, 0},           // WM_LBUTTONUP
+    {0x0204, 0, true, 0x02, 0, mouseButton, 0},           // WM_RBUTTONDOWN
+    {0x0205, 0, true, 0x02, 1, mouseButton, 0},           //
+    {0x0207, 0, true, 0x04, 0, mouseButton, 0},           // WM_MBUTTONDOWN
+    {0x0208, 0, true, 0x04, 1, mouseButton, 0},           //
+    {0x020B, 0x00010000, true, 0x05, 0, mouseButton, 0},  // WM_XBUTTONDOWN, XBUTTON1
+    {0x020C, 0x00020000, true, 0x06, 1, mouseButton, 0},  // WM_XBUTTONUP, XBUTTON2
+    {0x020A, 0xFF880000, true, 0, 0, mouseWheel, -120},   // WM_MOUSEWHEEL, a notch towards the user
+    {0x020A, 0x00780000, true, 0, 0, mouseWheel, 120},    //
+    {0x020E, 0x00780000, true, 0, 0, mouseHWheel, 120},   // WM_MOUSEHWHEEL, to the right
+    {0x0200, 0, false, 0, 0, notMouse, 0},                // WM_MOUSEMOVE: never recorded
+    {0x0203, 0, false, 0, 0, notMouse, 0},                // WM_LBUTTONDBLCLK: no low-level hook has it
 };
 
 TEST(MouseHook, EachMessageGivesItsEvent) {
@@ -91,7 +91,10 @@ KeyEvent mouseStepEvent(const std::string& what) {
 }
 
 const char* mouseRouteName(KeyRoute route) {
-  return route == KeyRoute::queued ? "q" : route == KeyRoute::ringFull ? "f" : route == KeyRoute::passed ? "p" : "l";
+  return route == KeyRoute::queued     ? "q"
+         : route == KeyRoute::ringFull ? "f"
+         : route == KeyRoute::passed   ? "p"
+                                       : "l";
 }
 
 const MouseRouteCase mouseRouteCases[] = {
@@ -106,9 +109,21 @@ const MouseRouteCase mouseRouteCases[] = {
     {"before the script asks for input, everything passes",
      {{"buttons on", ""}, {"wheel on", ""}, {"close", ""}, {"b:1", "p"}, {"B:1", "p"}, {"w", "p"}}},
     {"a button shares the ring's room with the keys",
-     {{"buttons on", ""}, {"wheel on", ""},
-      {"k:A", "q"}, {"k:B", "q"}, {"k:C", "q"}, {"k:D", "q"}, {"k:E", "q"}, {"k:F", "q"}, {"k:G", "q"},
-      {"w", "q"}, {"w", "q"}, {"w", "f"}, {"b:1", "f"}, {"B:1", "p"}, {"K:A", "q"}}},
+     {{"buttons on", ""},
+      {"wheel on", ""},
+      {"k:A", "q"},
+      {"k:B", "q"},
+      {"k:C", "q"},
+      {"k:D", "q"},
+      {"k:E", "q"},
+      {"k:F", "q"},
+      {"k:G", "q"},
+      {"w", "q"},
+      {"w", "q"},
+      {"w", "f"},
+      {"b:1", "f"},
+      {"B:1", "p"},
+      {"K:A", "q"}}},
 };
 
 TEST(MouseRoutes, ButtonsFollowTheKeysRoutesAndWheelsTheirOwn) {
@@ -208,7 +223,7 @@ TEST(MouseInputEncoding, EachButtonHasItsFlagsAndComesBackAsItsKey) {
       EXPECT_TRUE(isMouseButtonInput(key));
     }
   }
-  EXPECT_FALSE(isMouseButtonInput(KeyInput{0x03, 0, 0}));        // VK_CANCEL
+  EXPECT_FALSE(isMouseButtonInput(KeyInput{0x03, 0, 0}));          // VK_CANCEL
   EXPECT_FALSE(isMouseButtonInput(KeyInput{0x01, 0x1E, 0x0008}));  // a scan code, wVk from the system's map
   EXPECT_EQ(0, buttonKeyInput(mouseWheelInput(120, false)).wVk);
   EXPECT_EQ(0, buttonKeyInput(mouseMoveInput(3, 4)).wVk);
@@ -228,8 +243,8 @@ TEST(MouseInputEncoding, APlaceComesBackAsItsPixel) {
       ASSERT_EQ(offset, static_cast<int32_t>(int64_t{coordinate} * screen.width / 65536)) << offset;
     }
     EXPECT_EQ(screen.width - 1,
-              int64_t{absoluteCoordinate(screen.left + screen.width - 1, screen.left, screen.width)} * screen.width /
-                  65536);
+              int64_t{absoluteCoordinate(screen.left + screen.width - 1, screen.left, screen.width)} *
+                  screen.width / 65536);
     EXPECT_EQ(0, absoluteCoordinate(screen.left - 50, screen.left, screen.width));
     EXPECT_EQ(65535, absoluteCoordinate(screen.left + screen.width + 50, screen.left, screen.width));
   }

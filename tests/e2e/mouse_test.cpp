@@ -226,7 +226,8 @@ TEST_F(Mouse, CaptureOffPassesEverything) {
                                       "x1down 450,260", "x1up 450,260"}),
             buttons)
       << listed(buttons);
-  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) { return m.at.x == 450 && m.at.y == 260; }));
+  EXPECT_TRUE(
+      std::any_of(moves.begin(), moves.end(), [](const Move& m) { return m.at.x == 450 && m.at.y == 260; }));
   EXPECT_EQ("58 down\n58 up\n", scriptLog());
 }
 
@@ -247,8 +248,9 @@ TEST_F(Mouse, ClicksWaitForABusyScriptAndLandWhereMade) {
   }
   settle(200);
   EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
-  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) { return m.at.x == 820 && m.at.y == 460; }))
-      << "the pointer did not move while the script was busy";
+  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {
+    return m.at.x == 820 && m.at.y == 460;
+  })) << "the pointer did not move while the script was busy";
   ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
   settle(300);
   EXPECT_EQ(expected, buttons) << listed(buttons);

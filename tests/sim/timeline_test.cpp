@@ -114,7 +114,8 @@ const ErrorCase errorCases[] = {
     {"d:char:U+12345", 1, 1, "d:char:U+12345", "char: takes U+ and one to four hex digits"},
     {"ime:maybe", 1, 1, "ime:maybe", "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},
     {"da", 1, 1, "da", "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},
-    {"x y", 1, 1, "x", "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},  // the first error only
+    {"x y", 1, 1, "x",
+     "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},  // the first error only
     {"r:foo", 1, 1, "r:foo", "no key has this name in the jp layout"},
     {"r:", 1, 1, "r:", "a key name must follow"},
     {"r:vk:0xzz", 1, 1, "r:vk:0xzz", "vk: takes 0x and one or two hex digits"},

@@ -56,9 +56,9 @@ TEST_F(MouseHook, XtestButtonsAndWheelsReachTheScript) {
     int button;
     std::vector<std::string> events;
   } cases[] = {
-      {1, {"vk 1 down", "vk 1 up"}},  {3, {"vk 2 down", "vk 2 up"}},  {2, {"vk 4 down", "vk 4 up"}},
-      {8, {"vk 5 down", "vk 5 up"}},  {9, {"vk 6 down", "vk 6 up"}},  {4, {"wheel 120"}},
-      {5, {"wheel -120"}},            {6, {"hwheel -120"}},           {7, {"hwheel 120"}},
+      {1, {"vk 1 down", "vk 1 up"}}, {3, {"vk 2 down", "vk 2 up"}}, {2, {"vk 4 down", "vk 4 up"}},
+      {8, {"vk 5 down", "vk 5 up"}}, {9, {"vk 6 down", "vk 6 up"}}, {4, {"wheel 120"}},
+      {5, {"wheel -120"}},           {6, {"hwheel -120"}},          {7, {"hwheel 120"}},
   };
   captureMouseButtons(true);
   captureMouseWheel(true);
