@@ -103,7 +103,8 @@ local function note(vk, up) log:write(string.format("%02X %s\n", vk, up and "up"
 
 // Captures the buttons when asked; each button goes back where it was made,
 // each key by its scan code; F5 computes for 5 s; J presses the left button
-// where the pointer is and never lets it go; F1 ends with os.exit(3).
+// where the pointer is and never lets it go; F1 ends with os.exit(3), F2
+// with an error.
 const char rawScript[] = R"(
 function main()
   tolv_waitInput()
@@ -116,6 +117,7 @@ function main()
     elseif vk == 0x74 then if not up then local t = tolv_getTime() while tolv_getTime() - t < 5000 do end end
     elseif vk == 0x4A then if not up then tolv_sendVkCode(1) end
     elseif vk == 0x70 then os.exit(3)
+    elseif vk == 0x71 then error("F2")
     else tolv_sendScanCode(sc, up) end
   end
 end
@@ -256,25 +258,44 @@ TEST_F(Mouse, ClicksWaitForABusyScriptAndLandWhereMade) {
   EXPECT_EQ(expected, buttons) << listed(buttons);
 }
 
-// A button the script pressed is released at a pause, at the exit item and
-// at os.exit.
+// A button the script pressed is released at a pause, at the exit item, at
+// os.exit, at a failure (before its box, which opens in the screen's middle,
+// away from the pointer) and at a reload.
 TEST_F(Mouse, AButtonTheScriptPressedIsReleased) {
+  enum How { pause, exitItem_, osExit, failure, reload };
   const struct {
     const char* label;
-    int how;  // 0 a pause, 1 the exit item, 2 os.exit(3) from F1
-  } cases[] = {{"a pause", 0}, {"the exit item", 1}, {"os.exit", 2}};
+    How how;
+  } cases[] = {{"a pause", pause},
+               {"the exit item", exitItem_},
+               {"os.exit", osExit},
+               {"a failure", failure},
+               {"a reload", reload}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     if (&c != cases) endProgram(program);
     ASSERT_TRUE(startWith(script(false)));
-    ready(700, 400);
+    ready(360, 150);
     ASSERT_EQ(0, xdotool("key j"));
     ASSERT_TRUE(buttonsCame(1)) << listed(buttons);
-    if (c.how == 0) {
-      ASSERT_TRUE(togglePause());
-    } else {
-      ASSERT_TRUE(c.how == 1 ? choose(exitItem) : xdotool("key F1") == 0);
-      ASSERT_TRUE(waitForExit(program));
+    switch (c.how) {
+      case pause:
+        ASSERT_TRUE(togglePause());
+        break;
+      case exitItem_:
+        ASSERT_TRUE(choose(exitItem));
+        ASSERT_TRUE(waitForExit(program));
+        break;
+      case osExit:
+        ASSERT_EQ(0, xdotool("key F1"));
+        ASSERT_TRUE(waitForExit(program));
+        break;
+      case failure:
+        ASSERT_EQ(0, xdotool("key F2"));
+        break;
+      case reload:
+        writeFile(program.folder + L"\\main.lua", script(false) + "-- saved again\n");
+        break;
     }
     EXPECT_TRUE(buttonsCame(2)) << listed(buttons);
     EXPECT_EQ("ldown", buttons[0].substr(0, 5)) << listed(buttons);
