@@ -71,8 +71,12 @@ function layer:isOn() end
 ---@field hold? tolvane.action what a hold does (default: nothing)
 ---@field timeout? number undecided that long, it is a hold; none by default
 ---@field decide? "press"|"release"|"timeout" what makes it a hold: another key's press, another key's press and release inside, or only the timeout
----@field quickTap? number|false pressed again this soon after its tap's release: its tap key, held
----@field priorIdle? number|false pressed this soon after the last press: a tap at once (a typing streak)
+---@field quickTap? number|false pressed again this soon after its tap's release: its first repeat makes it its tap key, held
+---@field holdAfterTap? number|false pressed again this soon after its tap's release: another key's press makes it a hold
+---@field overlap? number|false released while a key pressed inside is down, that key down this long: a hold
+---@field afterKey? number|false pressed this soon after another key's press, the next key later, and released while that key is down: a hold
+---@field streak? number|false pressed this soon after the last press: a key pressed and released inside makes it a tap
+---@field priorIdle? number|false pressed this soon after the last press: a tap at once, holding nothing back (off by default)
 ---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
 ---@field holdKeys? tolvane.key[] only these keys make it a hold; any other key pressed inside makes it a tap
 
@@ -145,7 +149,9 @@ function tv.maskLone(...) end
 ---@return boolean
 function tv.isSent(key) end
 
----Whether the key is held on the keyboard.
+---Whether the key is held on the keyboard as of the event being handled, that
+---event included: in a hook as the event comes, in a rule or an action as it
+---is replayed after a dual-role key's decision.
 ---@param key tolvane.key
 ---@return boolean
 function tv.isDown(key) end
@@ -208,23 +214,30 @@ function tv.foregroundApp() end
 ---A dual-role key: tap when it is tapped, hold while it is held. Until it is
 ---decided, the events after it wait; then its own output goes first (the tap
 ---key's press and release, or the hold's press) and they follow, in their
----order and with their own times, through every rule. Released undecided it
----is a tap. The rules, asked in this order:
---- - quickTap: pressed again within quickTap ms of its last tap's release, no
----   key between: its tap key, held (it repeats);
---- - priorIdle: pressed within priorIdle ms of the last press of any key but
----   Shift, Ctrl, Alt and Win: a tap at once, down at the press, up at the release;
---- - hands: a key of the same hand (tv.hands) pressed before the timeout: a tap;
---- - holdKeys: a key not in the list pressed inside: a tap;
---- - decide: "press", another key's press is a hold; "release", another key
----   pressed and released inside is a hold, this key released first a tap;
----   "timeout", only the timeout holds;
---- - timeout: undecided that long, a hold (never without it).
----A repeat of a key pressed inside is a hold; its own repeats change nothing.
----Defaults: letters and ; decide "release", priorIdle 400, quickTap 150,
----hands true; Space, 無変換, 変換 and かな the same without hands; every
----other key decide "press" and no other rule. An option given replaces only
----its own default; false or 0 turns quickTap or priorIdle off.
+---order and with their own times, through every rule. The rules, by moment,
+---each list in this order (tolvane-sim --trace prints the one that decided):
+--- - its press: priorIdle, pressed within priorIdle ms of the last press of any
+---   key but Shift, Ctrl, Alt and Win: a tap at once (off by default);
+--- - another key's press: a repeat of a key pressed inside, a hold; hands, a
+---   key of the same hand (tv.hands), a tap; holdKeys, a key not in the list, a
+---   tap; holdAfterTap, pressed again within holdAfterTap ms of its tap, a
+---   hold; decide "press", a hold;
+--- - another key's release: streak, pressed within streak ms of the last
+---   press, a key pressed and released inside, a tap; decide "release", a key
+---   pressed and released inside, a hold;
+--- - its release: afterKey, pressed within afterKey ms of the last press and
+---   the key inside later, that key still down, a hold; overlap, a key
+---   pressed inside down for overlap ms, a hold; else a tap;
+--- - its repeat: quickTap, pressed again within quickTap ms of its tap, its
+---   tap key held (it repeats); else nothing;
+--- - the timer: timeout, a hold (never without it; not when quickTap waits
+---   for the repeat).
+---Defaults: letters and ; decide "release", quickTap 150, hands true,
+---overlap 80, afterKey 30; Space, 無変換, 変換 and かな decide "release",
+---quickTap 150, holdAfterTap 150, overlap 100, afterKey 30; both a streak of
+---150 when the hold is Ctrl, Alt or Win; every other key decide "press" and
+---no other rule. An option given replaces only its own
+---default; false or 0 turns a time rule off.
 ---Two forms: tv.dual{tap = ..., hold = ...} is the action, for tv.remap, a
 ---layer, tv.when or tv.run's rule, its defaults those of the key it is given
 ---to; tv.dual(key, roles) is the short form of tv.remap{[key] = tv.dual(roles)}.

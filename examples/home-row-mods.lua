@@ -8,11 +8,13 @@
 -- - A key of the same hand pressed inside makes it its letter, at once: a
 --   same-hand chord holds only once the key has been down for 300 ms.
 -- - Released before the other key (a roll while typing fast), it is its
---   letter, and the other key follows as it is.
--- - Pressed within 400 ms of the last key's press, in a run of typing, it is
---   its letter at once, and holds nothing back.
--- - Tapped, then pressed again within 150 ms, it is its letter held: it
---   repeats.
+--   letter, and the other key follows as it is; unless it was down 80 ms or
+--   more after the other key's press, or was pressed less than 30 ms after
+--   the key before it: then the modifier, for the other key.
+-- - In a run of typing the same holds: Shift+J right after a word is F held
+--   with J inside.
+-- - Tapped, then pressed again within 150 ms and held, it is its letter held
+--   from its first repeat: it repeats.
 -- - Held alone for 300 ms it becomes its modifier until its release.
 -- While one is undecided, the keys after it wait, then come in their order.
 -- Win and Alt held alone send the mask key before their release, so that

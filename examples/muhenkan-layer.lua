@@ -3,7 +3,8 @@
 -- Neither key is sent on itself; every other key goes on unchanged.
 --
 -- Its rule is a hold on another key's release, and nothing else: no
--- timeout, no typing streak, no second tap held.
+-- timeout, no second tap held or taken as a hold, no overlap or lead
+-- taken as a hold.
 -- - Held, with a key pressed and released inside, or repeating, the layer is
 --   on for it: 無変換, then J, is ↓, at J's release or its first repeat.
 -- - Released before the other key (a roll while typing, H J K L included),
@@ -24,6 +25,7 @@ local tv = require("tolvane")
 local arrows = tv.layer{
   h = "left", j = "down", k = "up", l = "right",
 }
-tv.dual("muhenkan", {tap = tolv_disableIme, hold = arrows, priorIdle = false, quickTap = false})
+tv.dual("muhenkan", {tap = tolv_disableIme, hold = arrows, quickTap = false, holdAfterTap = false,
+                     overlap = false, afterKey = false})
 tv.dual("henkan", {tap = tolv_enableIme})
 tv.run()

@@ -3,12 +3,17 @@
 --
 -- Its rules, the defaults of a thumb key with a timeout of 300 ms:
 -- - Held, with another key pressed and released inside, that key comes with
---   the left Shift key, at its release: hold Space, then type the capital.
+--   the left Shift key, at its release: hold Space, then type the capital,
+--   in the middle of typing too.
+-- - Tapped, then pressed again within 150 ms with another key pressed
+--   inside, it is Shift at that key's press: the space at a sentence's end,
+--   then Space held for its first capital.
 -- - Released before the other key (a roll while typing fast), it is a space,
---   and the other key follows as it is: "desu ka" stays "desu ka".
--- - Pressed within 400 ms of the last key's press, in a run of typing, it is
---   a space at once, and holds nothing back.
--- - Tapped, then pressed again within 150 ms, it is a space held: it repeats.
+--   and the other key follows as it is: "desu ka" stays "desu ka"; unless
+--   it was down 100 ms or more after the other key's press, or was pressed
+--   less than 30 ms after the key before it: then Shift, for the other key.
+-- - Tapped, then pressed again within 150 ms and held, it is a space held
+--   from its first repeat: it repeats.
 -- - Held alone for 300 ms it becomes Shift until its release, and types no
 --   space; its repeats change nothing.
 -- While it is undecided, the keys after it wait, then come in their order.

@@ -6,23 +6,29 @@
 -- they had just come.
 --
 -- Its rules, by moment (dual.rules), each list asked in order, the first
--- that answers deciding:
---   press         quickTap   pressed again within quickTap ms of its last
---                            tap's release, no key pressed between: its
---                            tap key, held
---                 priorIdle  pressed within priorIdle ms of the last press
---                            (a typing streak): a tap at once, down at the
---                            press and up at the release
---   other press   click      a mouse button: a hold, its modifier before the click
+-- that answers deciding (tolvane-sim --trace prints which):
+--   press         priorIdle     pressed within priorIdle ms of the last press
+--                               (the old streak): a tap at once
+--   other press   click         a mouse button: a hold, its modifier before the click
 --                 repeatInside  a repeat of a key pressed inside: a hold
 --                 heldBefore    a repeat of a key held from before: nothing
---                 hands      a key of the same hand: a tap
---                 holdKeys   a key not in the list: a tap
---                 decide     "press": a hold
---   other release decide     "release": a key pressed and released inside,
---                            a hold
---   release       release    released first (a roll): a tap
---   timer         timeout    held that long undecided: a hold (none without it)
+--                 hands         a key of the same hand: a tap
+--                 holdKeys      a key not in the list: a tap
+--                 holdAfterTap  pressed again within holdAfterTap ms of its
+--                               tap's release: a hold (a capital after a space)
+--                 decide        "press": a hold
+--   other release streak        pressed within streak ms of the last press,
+--                               a key pressed and released inside: a tap
+--                 decide        "release": a key pressed and released
+--                               inside, a hold
+--   release       afterKey      pressed within afterKey ms of the last press,
+--                               the key inside later, still down: a hold
+--                 overlap       a key pressed inside down overlap ms: a hold
+--                 release       else (a roll): a tap
+--   repeat        quickTap      pressed again within quickTap ms of its
+--                               tap's release: its tap key, held
+--   timer         quickTap      waiting for that repeat: nothing
+--                 timeout       held that long undecided: a hold (none without it)
 
 local keyTables = require("tolvane.keys")
 local names = require("tolvane.names")
@@ -41,15 +47,37 @@ local dual = {}
 
 dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 
--- The defaults by kind of key, chosen from typing measured through the
--- examples (bench/run): letters and ; must let a fast typist's rolls through
--- as letters; the thumb keys the same, and Space repeats when tapped and
--- held; every other key keeps the rule of a hold at another key's press.
+-- The defaults by kind of key, chosen from typing measured both ways through
+-- the examples (bench/typing): rolls that must stay taps, and capitals and
+-- shortcuts typed in flowing text that must be holds. Letters and ; and the
+-- thumb keys (Space repeats when tapped and held) decide at another key's
+-- release, or at their own release by the overlap; every other key keeps
+-- the rule of a hold at another key's press.
 dual.defaults = {
-  letter = {decide = "release", quickTap = 150, priorIdle = 400, hands = true},
-  thumb = {decide = "release", quickTap = 150, priorIdle = 400, hands = false},
-  other = {decide = "press", quickTap = false, priorIdle = false, hands = false},
+  letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
+            holdAfterTap = false, streak = 150},
+  thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
+           holdAfterTap = 150, streak = 150},
+  other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
+           holdAfterTap = false, streak = false},
 }
+
+-- Whether an action holds Ctrl, Alt or Win: the streak's default applies
+-- only then, since these come before shortcuts, while Shift comes inside
+-- words and sentences, and a layer right after typing.
+local shortcutModifiers = {[0x1D] = true, [0xE01D] = true, [0x38] = true, [0xE038] = true,
+                           [0xE05B] = true, [0xE05C] = true}
+local function holdsShortcutModifier(action)
+  if type(action) == "string" or type(action) == "number" then
+    return shortcutModifiers[names.lookup(action, 1).sc] or false
+  end
+  if type(action) == "table" and getmetatable(action) == nil then
+    for _, key in ipairs(action) do
+      if holdsShortcutModifier(key) then return true end
+    end
+  end
+  return false
+end
 
 local kinds = {}  -- sc -> "letter" | "thumb"
 for _, key in ipairs(keyTables.jp) do
@@ -75,7 +103,9 @@ local function duration(value, what, level)
 end
 
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
-               priorIdle = true, hands = true, holdKeys = true}
+               priorIdle = true, hands = true, holdKeys = true, overlap = true, afterKey = true,
+               holdAfterTap = true, streak = true}
+local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak"}
 
 local Dual = {}
 
@@ -105,7 +135,7 @@ function dual.action(roles, level)
     holdKeys = {}
     for _, k in ipairs(roles.holdKeys) do holdKeys[names.lookup(k, level + 1).sc] = true end
   end
-  for _, name in ipairs({"quickTap", "priorIdle"}) do
+  for _, name in ipairs(durations) do
     if roles[name] ~= nil then duration(roles[name], name, level + 1) end
   end
   mouse.captureButtons()  -- a click decides it
@@ -124,13 +154,12 @@ function dual.rulesFor(action, id)
   local roles, default = action.roles, dual.defaults[kinds[id] or "other"]
   local function option(name)
     if roles[name] ~= nil then return roles[name] end
+    if name == "streak" and not holdsShortcutModifier(action.hold) then return false end
     return default[name]
   end
-  r = {
-    tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
-    quickTap = duration(option("quickTap"), "quickTap", 4), priorIdle = duration(option("priorIdle"), "priorIdle", 4),
-    hands = option("hands"), holdKeys = action.holdKeys,
-  }
+  r = {tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
+       hands = option("hands"), holdKeys = action.holdKeys}
+  for _, name in ipairs(durations) do r[name] = duration(option(name), name, 4) end
   action.byId[id] = r
   return r
 end
@@ -169,19 +198,30 @@ function dual.notePress(ev)
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
 end
 
+-- Whether a key pressed at time was tapped within ms before, no key between.
+local function tappedWithin(id, time, ms)
+  return ms and lastTap and lastTap.id == id and (time - lastTap.time) % MOD < ms
+end
+
+-- The earliest press, among the keys pressed inside and still down.
+local function firstInside(w)
+  local first
+  for id, state in pairs(w.data.inside) do
+    local at = w.data.pressedAt[id]
+    if state == "down" and at and (not first or (at - first) % MOD >= clock.HALF) then first = at end
+  end
+  return first
+end
+
 -- The rules, by moment (tolvane.wait): the first that answers decides.
--- w.data is {rules, inside = {id = "down" | "up"}}: the options in force and
--- the keys pressed inside.
+-- w.data is {rules, inside = {id = "down" | "up"}, pressedAt = {id = time},
+-- gap, again, afterTap}: the options in force, the keys pressed inside and
+-- when, the ms since the last press before its own, and whether it was
+-- tapped just before, within quickTap and holdAfterTap ms.
 local byMoment = {
   press = {
-    {name = "quickTap", fn = function(w, ev)
-      local r = w.data.rules
-      if r.quickTap and lastTap and lastTap.id == ev.id and (ev.time - lastTap.time) % MOD < r.quickTap then
-        return "tap"
-      end
-    end},
-    {name = "priorIdle", fn = function(w, ev)
-      local r, gap = w.data.rules, gaps[ev]
+    {name = "priorIdle", fn = function(w)
+      local r, gap = w.data.rules, w.data.gap
       if r.priorIdle and gap and gap < r.priorIdle then return "tap" end
     end},
   },
@@ -202,19 +242,45 @@ local byMoment = {
       local keys = w.data.rules.holdKeys
       if keys and not keys[ev.id] then return "tap" end
     end},
+    {name = "holdAfterTap", fn = function(w)
+      if w.data.afterTap then return "hold" end
+    end},
     {name = "decide", fn = function(w)
       if w.data.rules.decide == "press" then return "hold" end
     end},
   },
   otherRelease = {
+    {name = "streak", fn = function(w, ev)
+      local r, gap = w.data.rules, w.data.gap
+      if r.streak and gap and gap < r.streak and not (r.afterKey and gap < r.afterKey)
+          and w.data.inside[ev.id] == "down" then
+        return "tap"
+      end
+    end},
     {name = "decide", fn = function(w, ev)
       if w.data.inside[ev.id] == "down" and w.data.rules.decide == "release" then return "hold" end
     end},
   },
   release = {
+    {name = "afterKey", fn = function(w)
+      local r, gap, first = w.data.rules, w.data.gap, firstInside(w)
+      if r.afterKey and gap and first and gap < r.afterKey and (first - w.ev.time) % MOD > gap then return "hold" end
+    end},
+    {name = "overlap", fn = function(w, ev)
+      local r, first = w.data.rules, firstInside(w)
+      if r.overlap and first and (ev.time - first) % MOD >= r.overlap then return "hold" end
+    end},
     {name = "release", fn = function() return "tap" end},
   },
+  ["repeat"] = {
+    {name = "quickTap", fn = function(w)
+      if w.data.again then return "tap" end
+    end},
+  },
   timer = {
+    {name = "quickTap", fn = function(w)  -- tapped just before: only its repeat or another key decides
+      if w.data.again then return "wait" end
+    end},
     {name = "timeout", fn = function() return "hold" end},
   },
 }
@@ -226,6 +292,7 @@ function byMoment.observe(w, ev, moment)
   local inside = w.data.inside
   if moment == "otherPress" and (inside[ev.id] or not (physical[ev.id] or held[ev.id])) then
     inside[ev.id] = "down"
+    w.data.pressedAt[ev.id] = ev.time
   elseif moment == "otherRelease" then
     inside[ev.id] = "up"
   end
@@ -239,10 +306,10 @@ function byMoment.settle(w, outcome, ev, moment)
     decided[id] = "hold"
     if r.hold ~= false then state.restore() end
     state.setEntry(id, perform(r.hold, {id = id, sc = id, time = tolv_getTime()}))
-  elseif moment == "press" then
+  elseif moment == "press" or moment == "repeat" then
     decided[id] = "tap"
     if r.tap ~= false then state.restore() end
-    state.setEntry(id, perform(r.tap, ev))
+    state.setEntry(id, perform(r.tap, w.ev))
   else
     if r.tap ~= false then state.restore() end
     if moment == "release" then
@@ -262,7 +329,9 @@ wait.kind("dual", byMoment)
 -- The press of a key whose action is dual-role, with the rules for it: a
 -- tap at once, or undecided.
 function dual.press(ev, r)
-  local w = wait.begin("dual", ev, {rules = r, inside = {}})
+  local w = wait.begin("dual", ev, {rules = r, inside = {}, pressedAt = {}, gap = gaps[ev],
+                                    again = tappedWithin(ev.id, ev.time, r.quickTap),
+                                    afterTap = tappedWithin(ev.id, ev.time, r.holdAfterTap)})
   if wait.active() == w and r.timeout then wait.setTimer(w, ev.time + r.timeout) end
 end
 

@@ -2,7 +2,8 @@
 -- of the key's kind takes part, except for l, which shows a letter's.
 local tv = require("tolvane")
 
-local none = {quickTap = false, priorIdle = false, hands = false}
+local none = {quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
+              holdAfterTap = false, streak = false}
 local function with(options)
   local roles = {}
   for name, value in pairs(none) do roles[name] = value end
@@ -18,6 +19,10 @@ tv.dual("j", with{tap = "j", hold = "rshift", decide = "press", priorIdle = 150}
 tv.dual("k", with{tap = "k", hold = "rctrl", decide = "press", hands = true, timeout = 200})
 tv.dual("space", with{tap = "space", hold = tv.layer{h = "left", e = "end"}, decide = "press",
                       holdKeys = {"h", "e"}})
+tv.dual("g", with{tap = "g", hold = "lshift", decide = "release", overlap = 80})
+tv.dual("u", with{tap = "u", hold = "rshift", decide = "release", afterKey = 30})
+tv.dual("n", with{tap = "n", hold = "rshift", decide = "release", holdAfterTap = 150})
+tv.dual("m", with{tap = "m", hold = "rshift", decide = "release", streak = 150})
 tv.dual("l", {tap = "l", hold = "ralt", timeout = 300})
 tv.maskLone("lalt", "ralt")  -- no menu bar for an Alt held alone
 tv.run()
