@@ -205,6 +205,17 @@ TEST_F(Mouse, HomeRowCtrlClick) {
   EXPECT_EQ(L"", typed);
 }
 
+// Right after typing, the same: the letters, then one Ctrl+click.
+TEST_F(Mouse, HomeRowCtrlClickRightAfterTyping) {
+  ASSERT_TRUE(startWithExample(L"home-row-mods"));
+  ready(560, 300);
+  ASSERT_EQ(0, xdotool("key --delay 60 a s sleep 0.03 keydown d sleep 0.1 click 1 sleep 0.05 keyup d"));
+  ASSERT_TRUE(buttonsCame(2)) << listed(buttons);
+  settle(400);
+  EXPECT_EQ((std::vector<std::string>{"ldown ctrl 560,300", "lup ctrl 560,300"}), buttons) << listed(buttons);
+  EXPECT_EQ(L"as", typed);
+}
+
 // Hold F, click, release F, then type: a Shift+click, then the letters as typed.
 TEST_F(Mouse, HomeRowShiftClickThenLetters) {
   ASSERT_TRUE(startWithExample(L"home-row-mods"));
