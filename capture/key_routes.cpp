@@ -99,14 +99,31 @@ KeyRoute routeKeyEvent(const KeyEvent& event) {
   return routePress(event, route, index);
 }
 
+KeyRoute routeLoneEvent(const KeyEvent& event) {
+  if (!gateOpen.load(std::memory_order_relaxed)) return KeyRoute::passed;
+  return freeSlots() > queuedDown ? queue(event) : KeyRoute::ringFull;
+}
+
+KeyRoute passKeyEvent(const KeyEvent& event) {
+  uint8_t& route = routes[keyIndex(event)];
+  if (route == keyQueuedDown) return routeKeyEvent(event);
+  route = event.keyUp ? keyUntouched : keyPassedDown;
+  return KeyRoute::passed;
+}
+
+// A mouse button's made-up release has no place: the script's answer to it
+// lands at the pointer.
 void releaseQueuedKeys() {
   const uint32_t now = platformTime();
   for (uint32_t index = 0; index < characterKeys + 65536; ++index) {
     if (routes[index] == keyQueuedDown) {
-      if (index < characterKeys)
-        pushKeyEvent(KeyEvent{index & 0xFF, queuedScanCodes[index], 1, now});
-      else
+      if (index < characterKeys) {
+        KeyEvent release{index & 0xFF, queuedScanCodes[index], 1, now};
+        if (isMouseButtonKey(index)) release.mouse = mouseButton;
+        pushKeyEvent(release);
+      } else {
         pushKeyEvent(KeyEvent{packetVirtualKey, 0, 1, now, static_cast<int32_t>(index - characterKeys)});
+      }
     }
     routes[index] = keyUntouched;
   }

@@ -55,6 +55,14 @@ bool keyGateOpen();
 // The hook's decision for one event; a queued event has been pushed.
 KeyRoute routeKeyEvent(const KeyEvent& event);
 
+// An event with no release to follow, a wheel's turn: queued while the gate
+// is open and the ring keeps room for it besides the releases.
+KeyRoute routeLoneEvent(const KeyEvent& event);
+
+// An event that the script has not asked for: it passes, and a press has
+// its release pass too; only a key queued down still waits for the script.
+KeyRoute passKeyEvent(const KeyEvent& event);
+
 // Capture resumes after a gap in which releases may have been missed: the
 // release of every key queued down is pushed (their room is kept), so that
 // what the script believes matches the keyboard, and every key is forgotten.

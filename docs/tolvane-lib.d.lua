@@ -8,7 +8,9 @@
 ---A key: its name ("a", "space", "lctrl", "muhenkan"; case does not count),
 ---a group name standing for either key of a pair ("ctrl", "shift", "alt",
 ---"win"; the left key when sent), or a scan code (0xE000 or-ed in for an
----extended key).
+---extended key). The mouse's buttons and the wheel's directions are keys
+---too, in every layout: "lbutton", "rbutton", "mbutton", "xbutton1",
+---"xbutton2", "wheelup", "wheeldown", "wheelleft", "wheelright".
 ---@alias tolvane.key string|integer
 
 ---What a press becomes: a key (held while the key is held), a list of keys
@@ -16,8 +18,9 @@
 ---the press and at each repeat), a function (called at the press only),
 ---false (nothing, the release dropped too), true (the key itself), a layer
 ---(on while the key is held), tv.without(...), tv.dual{...} (a dual-role
----key) or tv.oneShot(...) (a one-shot modifier).
----@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without|tolvane.stroke|tolvane.dualAction|tolvane.oneShot
+---key), tv.oneShot(...) (a one-shot modifier) or tv.mouseMove(...) (the
+---pointer moving while the key is held).
+---@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without|tolvane.stroke|tolvane.dualAction|tolvane.oneShot|tolvane.mouseMove
 
 ---A condition, checked at each press: a function, held modifiers ("ctrl",
 ---"ctrl+alt"), or a list of conditions that must all hold.
@@ -31,6 +34,9 @@
 ---@field time integer when it was captured, on the clock of tolv_getTime
 ---@field name string|nil the key's name in the layout, if it has one
 ---@field isRepeat boolean|nil true for a key repeat: a press of a key already down
+---@field x integer|nil a mouse event's place on the screen, in pixels
+---@field y integer|nil
+---@field delta integer|nil a wheel's turn, 120 a notch, up or right positive
 
 ---@class tolvane.layer
 local layer = {}
@@ -45,6 +51,14 @@ function layer:isOn() end
 ---@class tolvane.stroke
 ---@class tolvane.dualAction
 ---@class tolvane.oneShot
+---@class tolvane.mouseMove
+
+---The options of tv.mouseMove: speeds in pixels a second, times in milliseconds.
+---@class tolvane.mouseMoveOptions
+---@field speed? number the speed at the key's press (default 300)
+---@field top? number the speed it reaches (default 1500)
+---@field accel? number the time it takes to reach it (default 1000)
+---@field every? number the time between two steps (default 15)
 
 ---The options of a one-shot modifier (tv.oneShot), in milliseconds.
 ---@class tolvane.oneShotOptions
@@ -412,13 +426,28 @@ function tv.now() end
 
 ---Hands one captured event to the library, as tv.main does for each; the
 ---timers due by its time fire first. A main of one's own calls it with what
----tolv_inputArray_at gives: tv.handle(tolv_inputArray_at(0)).
+---tolv_inputArray_at gives, then, for a mouse event, what
+---tolv_inputArray_mouse gives: a wheel's turn is a press and a release of
+---its direction.
 ---@param vkCode integer
 ---@param scanCode integer
 ---@param keyUp boolean
 ---@param time integer
 ---@param character integer? a character's UTF-16 unit; it goes on as that character
-function tv.handle(vkCode, scanCode, keyUp, time, character) end
+---@param kind? "button"|"wheel"|"hwheel" a mouse event's
+---@param x? integer its place
+---@param y? integer
+---@param delta? integer a wheel's turn
+function tv.handle(vkCode, scanCode, keyUp, time, character, kind, x, y, delta) end
+
+---An action that moves the pointer while its key is held, in the direction
+---dx, dy (tv.mouseMove(0, -1) is up, tv.mouseMove(1, 0) right; two such keys
+---held move diagonally), starting slowly and reaching a top speed.
+---@param dx number
+---@param dy number
+---@param options? tolvane.mouseMoveOptions
+---@return tolvane.mouseMove
+function tv.mouseMove(dx, dy, options) end
 
 ---Fires the timers that are due (dual-role timeouts, chords' windows,
 ---one-shot and leader pauses, tv.after) and returns how many milliseconds

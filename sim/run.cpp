@@ -12,6 +12,8 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "capture/mouse_capture.h"
+#include "capture/mouse_input.h"
 #include "script/files.h"
 #include "sim/clock.h"
 #include "sim/output.h"
@@ -142,6 +144,8 @@ void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
   forgetKeyRoutes();
   closeKeyGate();
+  captureMouseButtons(false);  // as the program starts: the script asks for the mouse
+  captureMouseWheel(false);
   forgetRingPushes();
   forgetSentKeys();
   runEnd = timeline.end + settings.tail;
@@ -245,8 +249,10 @@ std::vector<std::string> sentFaultLines(const RunResult& result, unsigned allowe
   if (!(allowed & allowHeldKey))
     for (const HeldKey& key : result.heldWhileIdle)
       if (!leftDownAtTheEnd(result, key.release))
-        lines.push_back("held with no key down for 1 s, at " + std::to_string(key.time) + ": " +
-                        keyInputName(key.release));
+        lines.push_back(std::string(isMouseButtonInput(key.release)
+                                        ? "mouse button held with no button or key down for 1 s, at "
+                                        : "held with no key down for 1 s, at ") +
+                        std::to_string(key.time) + ": " + keyInputName(key.release));
   for (const LoneTap& tap : result.loneTaps) {
     if (allowed & (tap.kind == LoneKind::alt ? allowLoneAlt : allowLoneWin)) continue;
     lines.push_back(std::string("lone ") + loneKindName(tap.kind) + " sent at " + std::to_string(tap.time) + ": " +

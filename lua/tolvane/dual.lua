@@ -9,7 +9,8 @@
 -- that answers deciding (tolvane-sim --trace prints which):
 --   press         priorIdle     pressed within priorIdle ms of the last press
 --                               (the old streak): a tap at once
---   other press   repeatInside  a repeat of a key pressed inside: a hold
+--   other press   click         a mouse button: a hold, its modifier before the click
+--                 repeatInside  a repeat of a key pressed inside: a hold
 --                 heldBefore    a repeat of a key held from before: nothing
 --                 hands         a key of the same hand: a tap
 --                 holdKeys      a key not in the list: a tap
@@ -39,6 +40,7 @@ local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
 local wait = require("tolvane.wait")
+local mouse = require("tolvane.mouse")
 
 local MOD = clock.MOD
 local physical, held = state.physical, state.held
@@ -143,6 +145,7 @@ function dual.action(roles, level)
   for _, name in ipairs(durations) do
     if roles[name] ~= nil then duration(roles[name], name, level + 1) end
   end
+  mouse.captureButtons()  -- a click decides it
   local tap, holding = roles.tap, roles.hold
   if tap == nil then tap = false end
   if holding == nil then holding = false end
@@ -200,11 +203,15 @@ end
 
 -- A fresh press that went through the rules: the gap since the last press,
 -- which a dual-role key's streak rule reads, and the end of a quick tap's
--- chance for every other key.
+-- chance for every other key. A click ends a typing streak.
 function dual.notePress(ev)
   if lastPress then gaps[ev] = (ev.time - lastPress) % MOD end
   afterLetter[ev] = letters[lastPressId] or nil
-  if not modifiers[ev.id] then lastPress, lastPressId = ev.time, ev.id end
+  if mouse.isButton(ev.id) then
+    lastPress, lastPressId = nil, nil
+  elseif not modifiers[ev.id] then
+    lastPress, lastPressId = ev.time, ev.id
+  end
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
 end
 
@@ -236,6 +243,9 @@ local byMoment = {
     end},
   },
   otherPress = {
+    {name = "click", fn = function(_, ev)
+      if mouse.isButton(ev.id) then return "hold" end
+    end},
     {name = "repeatInside", fn = function(w, ev)
       if w.data.inside[ev.id] == "down" then return "hold" end
     end},

@@ -213,10 +213,13 @@ TEST_F(HostTest, TheScriptFunctionsAreGlobals) {
           "table.sort(names) local f = io.open('names.txt', 'w') f:write(table.concat(names, ' ')) f:close()");
   std::ifstream in("names.txt");
   std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ("tolv_disableIme tolv_enableIme tolv_getForegroundApp tolv_getImeConversionMode tolv_getTime tolv_heldBack "
-            "tolv_inputArray_at tolv_inputArray_erase tolv_inputArray_size tolv_isImeEnabled tolv_sendScanCode "
-            "tolv_sendUnicodeCharacter tolv_sendVkCode tolv_setImeConversionMode tolv_sleep tolv_waitInput",
-            names);
+  EXPECT_EQ(
+      "tolv_captureMouse tolv_captureWheel tolv_disableIme tolv_enableIme tolv_getForegroundApp "
+      "tolv_getImeConversionMode tolv_getTime tolv_heldBack tolv_inputArray_at tolv_inputArray_erase "
+      "tolv_inputArray_mouse tolv_inputArray_size tolv_isImeEnabled tolv_sendMouseMove "
+      "tolv_sendMouseWheel tolv_sendScanCode tolv_sendUnicodeCharacter tolv_sendVkCode "
+      "tolv_setImeConversionMode tolv_sleep tolv_waitInput",
+      names);
 }
 
 // The standard libraries are open, io and os included.
