@@ -29,7 +29,9 @@ bool hexCode(std::string_view text, size_t maxDigits, uint32_t& value) {
   return error == std::errc() && stop == end;
 }
 
+// A scan code of 0 names no key: the mouse's buttons have it.
 const KeyName* firstKey(bool byVk, uint32_t code) {
+  if (!byVk && code == 0) return nullptr;
   const KeyLayout& layout = japaneseLayout();
   for (size_t i = 0; i < layout.count; ++i)
     if ((byVk ? layout.keys[i].vkCode : layout.keys[i].scanCode) == code) return &layout.keys[i];
@@ -163,12 +165,52 @@ bool readImeMode(std::string_view token, Timeline& expected, uint64_t now) {
   return true;
 }
 
+// An optional '-', then one to seven decimal digits.
+bool signedNumber(std::string_view text, int64_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 7) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+  if (negative) value = -value;
+  return true;
+}
+
+// wheel:DELTA, hwheel:DELTA: a turn from -32768 to 32767, not 0.
+bool readWheel(std::string_view delta, bool horizontal, Timeline& expected, uint64_t now) {
+  int64_t value = 0;
+  if (!signedNumber(delta, value) || value == 0 || value < -32768 || value > 32767) return false;
+  TimelineEvent event{now, TimelineAction::wheel, 0, 0, false};
+  event.delta = static_cast<int32_t>(value);
+  event.horizontal = horizontal;
+  expected.events.push_back(event);
+  return true;
+}
+
+// move:X,Y.
+bool readPointer(std::string_view place, Timeline& expected, uint64_t now) {
+  const size_t comma = place.find(',');
+  int64_t x = 0, y = 0;
+  if (comma == std::string_view::npos || !signedNumber(place.substr(0, comma), x) ||
+      !signedNumber(place.substr(comma + 1), y))
+    return false;
+  TimelineEvent event{now, TimelineAction::pointer, 0, 0, false};
+  event.x = static_cast<int32_t>(x);
+  event.y = static_cast<int32_t>(y);
+  expected.events.push_back(event);
+  return true;
+}
+
 // One token's effect on the expected timeline; false when it is not valid.
 bool readToken(std::string_view token, Timeline& expected, uint64_t& now) {
   const std::string lower = lowered(token);
   if (lower.rfind("r:", 0) == 0) return readRepeat(token, expected, now);
   if (lower.rfind("app:", 0) == 0) return readForeground(token, expected, now);
   if (lower.rfind("imemode:", 0) == 0) return readImeMode(token, expected, now);
+  if (lower.rfind("wheel:", 0) == 0) return readWheel(token.substr(6), false, expected, now);
+  if (lower.rfind("hwheel:", 0) == 0) return readWheel(token.substr(7), true, expected, now);
+  if (lower.rfind("move:", 0) == 0) return readPointer(token.substr(5), expected, now);
   if (lower == "ime:on" || lower == "ime:off") {
     expected.events.push_back(
         {now, lower == "ime:on" ? TimelineAction::imeOn : TimelineAction::imeOff, 0, 0, false});
@@ -255,7 +297,7 @@ void check(bool condition) {
 bool sameEvent(const TimelineEvent& a, const TimelineEvent& b) {
   return a.at == b.at && a.action == b.action && a.vkCode == b.vkCode && a.scanCode == b.scanCode &&
          a.extended == b.extended && a.program == b.program && a.windowClass == b.windowClass &&
-         a.imeMode == b.imeMode;
+         a.imeMode == b.imeMode && a.delta == b.delta && a.horizontal == b.horizontal && a.x == b.x && a.y == b.y;
 }
 
 }  // namespace
