@@ -176,15 +176,6 @@ function dual.undecided()
   return w ~= nil and w.kind == "dual"
 end
 
----The undecided key's press and the events held back behind it, in order;
----nil when no key is undecided.
-function dual.heldBack()
-  if not undecided then return nil end
-  local events = {undecided.ev}
-  for _, ev in ipairs(undecided.queue) do events[#events + 1] = ev end
-  return events
-end
-
 ---The short form of a remap to a dual-role action:
 ---tv.dual("space", {tap = "space", hold = "lshift", timeout = 200}) is
 ---tv.remap{space = tv.dual{tap = "space", hold = "lshift", timeout = 200}}.
