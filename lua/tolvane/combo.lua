@@ -24,6 +24,7 @@ local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local wait = require("tolvane.wait")
 local dual = require("tolvane.dual")
+local oneshot = require("tolvane.oneshot")
 
 local MOD = clock.MOD
 local physical = state.physical
@@ -159,7 +160,7 @@ function byMoment.settle(w, outcome, ev)
   end
   w.queue = rest
   state.restore()
-  actions.finish(actions.perform(d.done.action, ev))
+  oneshot.around(ev, function() actions.finish(actions.perform(d.done.action, ev)) end)
 end
 
 wait.kind("combo", byMoment)

@@ -122,8 +122,10 @@ function chordRules.settle(w, outcome, ev, moment)
     restore()
     for _, p in ipairs(presses) do state.take(p.id, p.time) end
     local action = w.data.chord.action
-    if type(action) == "function" then action(ev)
-    elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+    oneshot.around(ev, function()
+      if type(action) == "function" then action(ev)
+      elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+    end)
     return
   end
   for _, p in ipairs(presses) do

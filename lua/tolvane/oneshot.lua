@@ -89,6 +89,14 @@ function oneshot.beforePress(ev, action, later)
   return id
 end
 
+-- The output of keys taken whole and done at once (a chord's, a combo's),
+-- pressed at ev: the armed modifier goes with it, down around fn.
+function oneshot.around(ev, fn)
+  local id = oneshot.beforePress(ev, nil, false)
+  fn()
+  if id then state.unhold(id) end
+end
+
 -- The key's held entry, made after its action: it lets the modifier go.
 function oneshot.goesWith(id, entry)
   entry.withShot = id
