@@ -44,6 +44,7 @@ local kinds = {}    -- name -> spec
 local active        -- the waiting key: {kind, spec, ev, data, queue, timer}
 local frames = {}   -- the replays under way, innermost last: {list, next}
 local pipeline      -- an event through every rule, as if it had just come
+local around        -- function(w, outcome, settle): what a decision's output is done within
 
 local moments = {"press", "otherPress", "otherRelease", "release", "repeat", "timer"}
 
@@ -54,6 +55,10 @@ end
 
 -- What handles a replayed event once no key waits (tolvane.decide).
 function wait.setPipeline(fn) pipeline = fn end
+
+-- What every decision's output is done within: around(w, outcome, settle)
+-- calls settle() once (tolvane.capsword: the Shift of a capital).
+function wait.setAround(fn) around = fn end
 
 function wait.active() return active end
 
@@ -84,7 +89,11 @@ function wait.decide(w, outcome, rule, moment, ev)
   active = nil
   if w.timer then w.timer.cancel() end
   trace.decision(w.ev.name or w.ev.id, outcome, rule, moment, ev and ev.time or w.ev.time)
-  w.spec.settle(w, outcome, ev, moment)
+  if around then
+    around(w, outcome, function() w.spec.settle(w, outcome, ev, moment) end)
+  else
+    w.spec.settle(w, outcome, ev, moment)
+  end
   replay(w.queue)
 end
 
