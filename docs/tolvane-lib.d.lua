@@ -357,7 +357,8 @@ function tv.taps(options) end
 ---it is on. While it is on, letters come with Shift; digits, -, _,
 ---Backspace, Delete and a modifier's own press keep it; any other key, or
 ---a key pressed with Ctrl, Alt or Win held, ends it and goes on as itself.
----A dual-role or auto-shift letter comes with Shift when it types itself.
+---A dual-role or auto-shift letter comes with Shift when it types itself;
+---a chord's or a combo's output is judged as the last key it sends.
 ---tv.chord({"lshift", "rshift"}, tv.capsWord()).
 ---@param options? tolvane.capsWordOptions
 ---@return fun(ev?: tolvane.event)

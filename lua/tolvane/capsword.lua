@@ -147,6 +147,33 @@ function capsword.goesWith(id, entry)
   shifted[#shifted + 1] = {id = id, entry = entry}
 end
 
+-- The output of keys taken whole and done at once (a chord's, a combo's),
+-- done by fn: judged as the last key it sends, pressed at ev. A letter is
+-- a capital; a list with a modifier (a shortcut) ends it; a function, a
+-- layer or any other action leaves it as it is.
+function capsword.around(action, ev, fn)
+  if not current or Toggle[action] then return fn() end
+  local list = action
+  if type(action) == "string" or type(action) == "number" then list = {action} end
+  if type(list) ~= "table" or getmetatable(list) ~= nil or #list == 0 then return fn() end
+  letGo()
+  restartTimer(ev.time)
+  local id
+  for _, key in ipairs(list) do
+    id = names.lookup(key, 1).sc
+    if state.modifiers[id] then
+      stop()
+      return fn()
+    end
+  end
+  local keeps, shift = verdict(id, current.options)
+  if not keeps then stop() end
+  if not shift then return fn() end
+  state.hold(SHIFT)
+  fn()
+  state.unhold(SHIFT)
+end
+
 -- A waiting key decided: a capital typed with Shift, caps word still on;
 -- the Shift goes with its key while the key is held down as its tap.
 wait.setAround(function(w, outcome, settle)

@@ -25,6 +25,7 @@ local actions = require("tolvane.actions")
 local wait = require("tolvane.wait")
 local dual = require("tolvane.dual")
 local oneshot = require("tolvane.oneshot")
+local capsword = require("tolvane.capsword")
 
 local MOD = clock.MOD
 local physical = state.physical
@@ -160,7 +161,10 @@ function byMoment.settle(w, outcome, ev)
   end
   w.queue = rest
   state.restore()
-  oneshot.around(ev, function() actions.finish(actions.perform(d.done.action, ev)) end)
+  local action = d.done.action
+  oneshot.around(ev, function()
+    capsword.around(action, ev, function() actions.finish(actions.perform(action, ev)) end)
+  end)
 end
 
 wait.kind("combo", byMoment)

@@ -123,8 +123,10 @@ function chordRules.settle(w, outcome, ev, moment)
     for _, p in ipairs(presses) do state.take(p.id, p.time) end
     local action = w.data.chord.action
     oneshot.around(ev, function()
-      if type(action) == "function" then action(ev)
-      elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+      capsword.around(action, ev, function()
+        if type(action) == "function" then action(ev)
+        elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+      end)
     end)
     return
   end
