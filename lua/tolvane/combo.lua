@@ -150,16 +150,10 @@ local byMoment = {
 function byMoment.settle(w, outcome, ev)
   if outcome ~= "combo" then return onward(w.ev) end
   local d = w.data
-  local rest = {}
   state.take(w.ev.id, w.ev.time)
   for _, e in ipairs(w.queue) do
-    if not e.up and d.set[e.id] or e == ev then
-      state.take(e.id, e.time)
-    else
-      rest[#rest + 1] = e
-    end
+    if not e.up and d.set[e.id] or e == ev then wait.takeWhole(w, e) end
   end
-  w.queue = rest
   state.restore()
   local action = d.done.action
   oneshot.around(ev, function()

@@ -98,17 +98,10 @@ local function shiftingThumb()
   return found
 end
 
--- Takes an event out of the events held back, so that it is not replayed.
-local function takeOut(w, ev)
-  for i = #w.queue, 1, -1 do
-    if w.queue[i] == ev then return table.remove(w.queue, i) end
-  end
-end
-
--- A thumb press that shifted a character: down for the rules, sending
--- nothing at its repeats and release.
+-- A thumb press that shifted a character: down for the rules at its turn,
+-- sending nothing at its repeats and release.
 local function useThumb(w, thumbEv)
-  if takeOut(w, thumbEv) then state.take(thumbEv.id, thumbEv.time) end
+  wait.takeWhole(w, thumbEv)
   used[thumbEv.id] = true
 end
 
@@ -219,7 +212,7 @@ local thumbRules = {
 function thumbRules.settle(w, outcome, ev)
   local id = w.ev.id
   if outcome == "shift" then
-    if takeOut(w, ev) then state.take(ev.id, ev.time) end
+    wait.takeWhole(w, ev)
     used[id] = true
     return sendKana(ev.id, w.data.side)
   end

@@ -25,6 +25,12 @@
 --                               settles it, records the decision (tolvane.trace),
 --                               then replays the events held back, in order,
 --                               with their own times, through every rule
+--   wait.takeWhole(w, ev)       a press held back that the decision took
+--                               whole: it stays in its place, and at its
+--                               turn it is down for the rules, sending
+--                               nothing (a release of its key before it
+--                               finds that key's entry first); false when
+--                               ev is not held back
 --   wait.take(ev)               an event while a key waits: held back or
 --                               deciding; false when no key waits
 --   wait.active()               the waiting key, or nil
@@ -79,9 +85,26 @@ local function replay(list)
     local ev = list[frame.next]
     frame.next = frame.next + 1
     clock.fireTimers(ev.time)
-    if not wait.take(ev) then pipeline(ev) end
+    if not ev.takenWhole then
+      if not wait.take(ev) then pipeline(ev) end
+    elseif active then
+      active.queue[#active.queue + 1] = ev  -- still in its place, behind the key that waits now
+    else
+      ev.takenWhole = nil
+      state.take(ev.id, ev.time)
+    end
   end
   frames[#frames] = nil
+end
+
+function wait.takeWhole(w, ev)
+  for _, e in ipairs(w.queue) do
+    if e == ev then
+      ev.takenWhole = true
+      return true
+    end
+  end
+  return false
 end
 
 function wait.decide(w, outcome, rule, moment, ev)
