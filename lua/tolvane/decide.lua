@@ -18,6 +18,7 @@ local capsword = require("tolvane.capsword")
 local autoshift = require("tolvane.autoshift")
 local combo = require("tolvane.combo")
 local taps = require("tolvane.taps")
+local thumbshift = require("tolvane.thumbshift")
 local wait = require("tolvane.wait")
 
 local lookup = names.lookup
@@ -163,6 +164,7 @@ function dispatchPress(ev, off)
   local action = rules.actionFor(ev)
   local isDual = dual.isAction(action)
   local later = isDual or autoshift.isAction(action) or taps.isAction(action)  -- its output comes later
+    or thumbshift.isAction(action)
   local shot = oneshot.beforePress(ev, action, later)
   local capital = capsword.beforePress(ev, action, later)
   if isDual then return dual.press(ev, dual.rulesFor(action, ev.id)) end

@@ -16,6 +16,9 @@ local pressing = {}  -- held entries of one-shot keys down now
 
 function oneshot.isOneShot(action) return getmetatable(action) == OneShot end
 
+-- Whether a one-shot modifier is armed, to go with the next key.
+function oneshot.isArmed() return armed ~= nil end
+
 local known = {within = true, timeout = true}
 
 ---A one-shot modifier: the modifier, down while the key is held. Tapped
