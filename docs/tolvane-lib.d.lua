@@ -262,9 +262,11 @@ function tv.stroke(...) end
 ---A one-shot modifier: the modifier, down while the key is held. Tapped
 ---alone (released within options.within ms, no other key pressed), it arms
 ---and holds nothing; the next key that is no modifier (Shift, Ctrl, Alt,
----Win) comes with it, until that key's release or the next press. A
----modifier pressed while armed leaves it armed; another tap of it, or
----options.timeout ms from the release that armed it, cancels it.
+---Win) comes with it, until that key's release or the next press: a
+---chord's or a combo's output, a dual-role key's tap, an auto-shift key's
+---output or counted taps' count when decided; a dual-role key's hold leaves
+---it armed. A modifier pressed while armed leaves it armed; another tap
+---of it, or options.timeout ms from the release that armed it, cancels it.
 ---@param key tolvane.key the modifier
 ---@param options? tolvane.oneShotOptions
 ---@return tolvane.oneShot

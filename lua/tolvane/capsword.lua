@@ -176,7 +176,7 @@ end
 
 -- A waiting key decided: a capital typed with Shift, caps word still on;
 -- the Shift goes with its key while the key is held down as its tap.
-wait.setAround(function(w, outcome, settle)
+wait.around(function(w, outcome, settle)
   local capital = pending[w.ev]
   pending[w.ev] = nil
   if not (capital and current and typesKey[w.kind] == outcome) then return settle() end

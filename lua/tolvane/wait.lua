@@ -50,7 +50,7 @@ local kinds = {}    -- name -> spec
 local active        -- the waiting key: {kind, spec, ev, data, queue, timer}
 local frames = {}   -- the replays under way, innermost last: {list, next}
 local pipeline      -- an event through every rule, as if it had just come
-local around        -- function(w, outcome, settle): what a decision's output is done within
+local arounds = {}  -- functions(w, outcome, settle): what a decision's output is done within
 
 local moments = {"press", "otherPress", "otherRelease", "release", "repeat", "timer"}
 
@@ -62,9 +62,16 @@ end
 -- What handles a replayed event once no key waits (tolvane.decide).
 function wait.setPipeline(fn) pipeline = fn end
 
--- What every decision's output is done within: around(w, outcome, settle)
--- calls settle() once (tolvane.capsword: the Shift of a capital).
-function wait.setAround(fn) around = fn end
+-- Adds what every decision's output is done within: fn(w, outcome, settle)
+-- calls settle() once (the Shift of caps word's capital, a one-shot
+-- modifier); the first added is the outermost.
+function wait.around(fn) arounds[#arounds + 1] = fn end
+
+local function settleWithin(i, w, outcome, settle)
+  local fn = arounds[i]
+  if not fn then return settle() end
+  fn(w, outcome, function() settleWithin(i + 1, w, outcome, settle) end)
+end
 
 function wait.active() return active end
 
@@ -112,11 +119,7 @@ function wait.decide(w, outcome, rule, moment, ev)
   active = nil
   if w.timer then w.timer.cancel() end
   trace.decision(w.ev.name or w.ev.id, outcome, rule, moment, ev and ev.time or w.ev.time)
-  if around then
-    around(w, outcome, function() w.spec.settle(w, outcome, ev, moment) end)
-  else
-    w.spec.settle(w, outcome, ev, moment)
-  end
+  settleWithin(1, w, outcome, function() w.spec.settle(w, outcome, ev, moment) end)
   replay(w.queue)
 end
 
