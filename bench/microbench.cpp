@@ -20,6 +20,7 @@ extern "C" {
 #include "capture/key_routes.h"
 #include "capture/keyevent.h"
 #include "capture/keyqueue.h"
+#include "capture/mouse_capture.h"
 #include "script/host.h"
 #include "tests/doubles/platform_double.h"
 
@@ -54,6 +55,30 @@ void hookEvent(benchmark::State& state) {
   }
 }
 BENCHMARK(hookEvent);
+
+// mouse_move_ns: what the mouse hook procedure does for a move of the
+// pointer, the buttons captured: its answer, before CallNextHookEx.
+void mouseMove(benchmark::State& state) {
+  resetKeyQueue();
+  forgetKeyRoutes();
+  openKeyGate();
+  captureMouseButtons(true);
+  uint64_t wParam = 0x0200;  // WM_MOUSEMOVE
+  uint32_t mouseData = 0, flags = 0;
+  int32_t x = 100, y = 200;
+  uintptr_t extraInfo = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wParam);
+    benchmark::DoNotOptimize(mouseData);
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(flags);
+    benchmark::DoNotOptimize(extraInfo);
+    benchmark::DoNotOptimize(judgeMouseMessage(wParam, mouseData, x, y, flags, extraInfo));
+    ++x;
+  }
+  captureMouseButtons(false);
+}
+BENCHMARK(mouseMove);
 
 // drain_event_ns: drains of 16 waiting events each into an array that grows
 // from empty to state.range(0) records and is then released, so that its

@@ -3,9 +3,11 @@
 #include "capture/hook_health.h"
 #include "capture/key_routes.h"
 #include "capture/keyevent.h"
+#include "capture/mouse_capture.h"
 #include "capture/own_injection.h"
 
 HHOOK keyboardHook = NULL;
+HHOOK mouseHook = NULL;
 bool conversionActive = false;
 static HINSTANCE hookModule = NULL;  // the module that holds keyboardHookProc
 
@@ -16,6 +18,12 @@ static uint64_t hookKeyCount = 0;
 static uint64_t rawKeyCount = 0;
 static HookWatch hookWatch;
 static bool probeSeen = false;  // since the last probe was sent
+
+// The same for the mouse's buttons and wheels; a move says nothing.
+static uint64_t hookButtonCount = 0;
+static uint64_t rawButtonCount = 0;
+static HookWatch mouseWatch;
+static bool mouseProbeSeen = false;
 
 // The system waits for this on every key event of the desktop: it only builds
 // the record and routes it, with no allocation, lock or wait. The probe
@@ -37,23 +45,52 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   return 1;  // withheld from later hooks and every application
 }
 
+// A move goes on before anything else is looked at: the pointer never waits.
+// The probe is withheld: it is a wheel's turn of nothing.
+LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode < 0) return CallNextHookEx(mouseHook, nCode, wParam, lParam);
+  const MSLLHOOKSTRUCT* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+  switch (
+      judgeMouseMessage(wParam, mouse->mouseData, mouse->pt.x, mouse->pt.y, mouse->flags, mouse->dwExtraInfo)) {
+    case MouseVerdict::move:
+      break;
+    case MouseVerdict::passes:
+      ++hookButtonCount;
+      break;
+    case MouseVerdict::withheld:
+      ++hookButtonCount;
+      return 1;  // withheld from later hooks and every application
+    case MouseVerdict::probe:
+      ++hookButtonCount;
+      mouseProbeSeen = true;
+      return 1;
+  }
+  return CallNextHookEx(mouseHook, nCode, wParam, lParam);
+}
+
 // The counts start afresh with every installation: what came while the hook
 // was away is no evidence against the new one.
 static void startHookCounts() { restartHookWatch(hookWatch, rawKeyCount, hookKeyCount); }
+static void startMouseCounts() { restartHookWatch(mouseWatch, rawButtonCount, hookButtonCount); }
 
 // A failed installation leaves keyboardHook empty and conversion shown as
-// active; pausing and resuming tries again.
+// active; pausing and resuming tries again. The mouse hook comes and goes
+// with the keyboard's.
 void installKeyboardHook(HINSTANCE module) {
   hookModule = module;
   if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
+  if (!mouseHook) mouseHook = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, hookModule, 0);
   startHookCounts();
+  startMouseCounts();
   releaseQueuedKeys();
   conversionActive = true;
 }
 
 void removeKeyboardHook() {
   if (keyboardHook) UnhookWindowsHookEx(keyboardHook);  // result ignored: forgotten anyway
+  if (mouseHook) UnhookWindowsHookEx(mouseHook);
   keyboardHook = NULL;
+  mouseHook = NULL;
   conversionActive = false;
 }
 
@@ -70,6 +107,15 @@ static void reinstallKeyboardHook() {
   releaseQueuedKeys();
 }
 
+static void reinstallMouseHook() {
+  HHOOK fresh = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, hookModule, 0);
+  if (!fresh) return;
+  if (mouseHook) UnhookWindowsHookEx(mouseHook);
+  mouseHook = fresh;
+  startMouseCounts();
+  releaseQueuedKeys();
+}
+
 // The main thread may send while its own hook is installed: it waits for no
 // other thread, and the system runs the hook on this thread meanwhile.
 static void sendHookProbe() {
@@ -82,15 +128,38 @@ static void sendHookProbe() {
   SendInput(1, &input, sizeof input);
 }
 
+static void sendMouseProbe() {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;  // a delta of 0
+  input.mi.dwExtraInfo = hookProbeMarker;
+  mouseProbeSeen = false;
+  SendInput(1, &input, sizeof input);
+}
+
+// The mouse's raw input counts only for a button or a wheel, as only those
+// reach the hook's count.
+static void countRawInput(LPARAM lParam) {
+  RAWINPUT input;
+  UINT size = sizeof input;
+  if (GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) ==
+      static_cast<UINT>(-1))
+    return;
+  if (input.header.dwType == RIM_TYPEKEYBOARD)
+    ++rawKeyCount;
+  else if (input.header.dwType == RIM_TYPEMOUSE && input.data.mouse.usButtonFlags != 0)
+    ++rawButtonCount;
+}
+
 // WM_INPUT goes on to DefWindowProcW, which frees what the system kept for it.
 static LRESULT CALLBACK keyboardWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INPUT) ++rawKeyCount;
+  if (message == WM_INPUT) countRawInput(lParam);
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A message-only window of the calling thread receives the keyboard's raw
-// input, also while another program has the focus (RIDEV_INPUTSINK). Only the
-// keyboard is registered: the mouse says nothing about the keyboard hook.
+// A message-only window of the calling thread receives the raw input of the
+// keyboard and the mouse, also while another program has the focus
+// (RIDEV_INPUTSINK).
 void watchKeyboardInput(HINSTANCE module) {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
@@ -100,8 +169,22 @@ void watchKeyboardInput(HINSTANCE module) {
   RegisterClassExW(&windowClass);
   HWND window =
       CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, module, NULL);
-  RAWINPUTDEVICE keyboard = {0x01, 0x06, RIDEV_INPUTSINK, window};  // generic desktop, keyboard
-  RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
+  RAWINPUTDEVICE devices[] = {{0x01, 0x06, RIDEV_INPUTSINK, window},   // generic desktop, keyboard
+                              {0x01, 0x02, RIDEV_INPUTSINK, window}};  // mouse
+  RegisterRawInputDevices(devices, 2, sizeof devices[0]);
+}
+
+static void checkMouseHook() {
+  switch (judgeKeyboardHook(mouseWatch, rawButtonCount, hookButtonCount, mouseProbeSeen)) {
+    case HookVerdict::sendProbe:
+      sendMouseProbe();
+      break;
+    case HookVerdict::reinstall:
+      reinstallMouseHook();
+      break;
+    case HookVerdict::alive:
+      break;
+  }
 }
 
 void checkKeyboardHook() {
@@ -116,4 +199,5 @@ void checkKeyboardHook() {
     case HookVerdict::alive:
       break;
   }
+  checkMouseHook();
 }

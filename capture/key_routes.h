@@ -13,6 +13,11 @@
 //   reaches the system ahead of the queued ones, which the script sends later.
 // - A repeat of a queued press that does not fit is left out: the key stays
 //   held for the script, and the keyboard repeats it again.
+// - While the script is busy (scriptBusyAt: the oldest event waiting in the
+//   ring has waited scriptBusyTime), a fresh press passes, and so does every
+//   event of that key up to its release; the releases and repeats of keys
+//   queued down still go to the ring, where their presses went. The events
+//   already waiting stay for the script, in order.
 //
 // The gate is written by the script thread and read by the hook; the rest is
 // the hook's thread's alone.
@@ -26,9 +31,22 @@ enum class KeyRoute {
   passed,    // the gate closed, or a later event of a key whose press passed
   ringFull,  // passed: the ring had no room for it
   leftOut,   // a repeat of a queued press, with no room for it
+  busy,      // passed: the script is busy
 };
 
-inline bool keyRoutePasses(KeyRoute route) { return route == KeyRoute::passed || route == KeyRoute::ringFull; }
+inline bool keyRoutePasses(KeyRoute route) {
+  return route == KeyRoute::passed || route == KeyRoute::ringFull || route == KeyRoute::busy;
+}
+
+// A script that has taken no event from the ring for this long while one
+// waits there is busy.
+constexpr uint32_t scriptBusyTime = 1000;  // ms
+
+// The busy rule, the one place for every kind of captured event: whether a
+// fresh event (a press, or a button's) captured at event.time passes to the
+// system because the oldest event waiting in the ring has waited
+// scriptBusyTime or longer. The hook's thread.
+bool scriptBusyAt(const KeyEvent& event);
 
 void openKeyGate();   // script thread: its first ask for input
 void closeKeyGate();  // after a failure, before its box; before a script starts again
@@ -36,6 +54,14 @@ bool keyGateOpen();
 
 // The hook's decision for one event; a queued event has been pushed.
 KeyRoute routeKeyEvent(const KeyEvent& event);
+
+// An event with no release to follow, a wheel's turn: queued while the gate
+// is open and the ring keeps room for it besides the releases.
+KeyRoute routeLoneEvent(const KeyEvent& event);
+
+// An event that the script has not asked for: it passes, and a press has
+// its release pass too; only a key queued down still waits for the script.
+KeyRoute passKeyEvent(const KeyEvent& event);
 
 // Capture resumes after a gap in which releases may have been missed: the
 // release of every key queued down is pushed (their room is kept), so that

@@ -36,6 +36,10 @@ void pushKeyEvent(KeyEvent event) {
   slot.keyUp.store(static_cast<uint32_t>(event.keyUp), std::memory_order_relaxed);
   slot.time.store(static_cast<uint32_t>(event.time), std::memory_order_relaxed);
   slot.character.store(static_cast<uint32_t>(event.character), std::memory_order_relaxed);
+  slot.mouse.store(static_cast<uint32_t>(event.mouse), std::memory_order_relaxed);
+  slot.x.store(static_cast<uint32_t>(event.x), std::memory_order_relaxed);
+  slot.y.store(static_cast<uint32_t>(event.y), std::memory_order_relaxed);
+  slot.delta.store(static_cast<uint32_t>(event.delta), std::memory_order_relaxed);
   ringWriteCount.store(n + 1, std::memory_order_seq_cst);  // publishes the slot
   if (inputWaiterWaiting.load(std::memory_order_seq_cst)) platformWakeInputWaiter();
 }
@@ -68,7 +72,11 @@ void drainKeyEventRing() {
                          slot.scanCode.load(std::memory_order_relaxed),
                          static_cast<int32_t>(slot.keyUp.load(std::memory_order_relaxed)),
                          slot.time.load(std::memory_order_relaxed),
-                         static_cast<int32_t>(slot.character.load(std::memory_order_relaxed))};
+                         static_cast<int32_t>(slot.character.load(std::memory_order_relaxed)),
+                         static_cast<int32_t>(slot.mouse.load(std::memory_order_relaxed)),
+                         static_cast<int32_t>(slot.x.load(std::memory_order_relaxed)),
+                         static_cast<int32_t>(slot.y.load(std::memory_order_relaxed)),
+                         static_cast<int32_t>(slot.delta.load(std::memory_order_relaxed))};
     std::atomic_thread_fence(std::memory_order_acquire);  // fields before begun
     const uint32_t begun = ringWriteBegun.load(std::memory_order_relaxed);
     ringReadCount.store(read + 1, std::memory_order_relaxed);

@@ -11,6 +11,18 @@
 
 constexpr int32_t noCharacter = -1;
 
+// What an event of the ring is besides a key: a mouse button (its virtual
+// key VK_LBUTTON to VK_XBUTTON2, 1 to 6, scan code 0) or a turn of a wheel
+// (virtual key 0), with the pointer's position when it happened.
+enum : int32_t { notMouse = 0, mouseButton = 1, mouseWheel = 2, mouseHWheel = 3 };
+constexpr int32_t noPosition = INT32_MIN;  // a button release made up by the program, not the mouse's
+
+// VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1 and VK_XBUTTON2; 3 is
+// VK_CANCEL, a key.
+constexpr bool isMouseButtonKey(int64_t vkCode) {
+  return vkCode == 0x01 || vkCode == 0x02 || vkCode == 0x04 || vkCode == 0x05 || vkCode == 0x06;
+}
+
 struct KeyEvent {
   int64_t vkCode;
   int64_t scanCode;  // 0xE000 or-ed in for an extended key; 0 for a character
@@ -19,6 +31,10 @@ struct KeyEvent {
   // The UTF-16 unit of a character that another program sent as such
   // (VK_PACKET), else noCharacter.
   int32_t character = noCharacter;
+  int32_t mouse = notMouse;
+  int32_t x = noPosition;  // screen pixels, mouse events only
+  int32_t y = noPosition;
+  int32_t delta = 0;  // a wheel's turn, WHEEL_DELTA (120) a notch: up or right positive
 };
 
 // A ring slot: relaxed atomics, so that a copy racing with a rewrite (only
@@ -29,6 +45,10 @@ struct KeyEventSlot {
   std::atomic<uint32_t> keyUp;
   std::atomic<uint32_t> time;
   std::atomic<uint32_t> character;
+  std::atomic<uint32_t> mouse;
+  std::atomic<uint32_t> x;
+  std::atomic<uint32_t> y;
+  std::atomic<uint32_t> delta;
 };
 
 constexpr uint32_t keyEventRingSize = 16;

@@ -19,18 +19,21 @@ constexpr uintptr_t ownInjectionMarker = 0x546F6C76;  // "Tolv"
 // Marks the main thread's releases of the keys the program holds down.
 constexpr uintptr_t ownReleaseMarker = 0x546F6C55;  // "TolU"
 
-constexpr uint32_t hookFlagInjected = 0x10;  // LLKHF_INJECTED
+constexpr uint32_t hookFlagInjected = 0x10;       // LLKHF_INJECTED
+constexpr uint32_t mouseHookFlagInjected = 0x01;  // LLMHF_INJECTED, which the mouse hook reads as the former
 
 // Raised by the script thread for the length of one SendInput; read by the
 // hook on the main thread, which the system runs inside that SendInput.
 extern std::atomic<bool> sendingInput;
 
 // Sends one keyboard input as the program's own: the hook lets it pass.
-// False when the system refused it.
+// False when the system refused it. A mouse button's (capture/mouse_input.h)
+// goes out as mouse input, where the pointer is.
 bool sendOwnKeyInput(const KeyInput& input);
+bool sendOwnMouseInput(const MouseInput& input);
 
 // The main thread's release of a held key, with the release marker: it
-// passes the program's hook, installed or not. The flag is left alone, as it
+// passes the program's hooks, installed or not. The flag is left alone, as it
 // belongs to the script thread.
 bool sendMarkedKeyInput(const KeyInput& input);
 

@@ -8,7 +8,9 @@
 ---A key: its name ("a", "space", "lctrl", "muhenkan"; case does not count),
 ---a group name standing for either key of a pair ("ctrl", "shift", "alt",
 ---"win"; the left key when sent), or a scan code (0xE000 or-ed in for an
----extended key).
+---extended key). The mouse's buttons and the wheel's directions are keys
+---too, in every layout: "lbutton", "rbutton", "mbutton", "xbutton1",
+---"xbutton2", "wheelup", "wheeldown", "wheelleft", "wheelright".
 ---@alias tolvane.key string|integer
 
 ---What a press becomes: a key (held while the key is held), a list of keys
@@ -16,8 +18,9 @@
 ---the press and at each repeat), a function (called at the press only),
 ---false (nothing, the release dropped too), true (the key itself), a layer
 ---(on while the key is held), tv.without(...), tv.dual{...} (a dual-role
----key) or tv.oneShot(...) (a one-shot modifier).
----@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without|tolvane.stroke|tolvane.dualAction|tolvane.oneShot
+---key), tv.oneShot(...) (a one-shot modifier) or tv.mouseMove(...) (the
+---pointer moving while the key is held).
+---@alias tolvane.action tolvane.key|tolvane.key[]|fun(ev: tolvane.event)|boolean|tolvane.layer|tolvane.without|tolvane.stroke|tolvane.dualAction|tolvane.oneShot|tolvane.mouseMove
 
 ---A condition, checked at each press: a function, held modifiers ("ctrl",
 ---"ctrl+alt"), or a list of conditions that must all hold.
@@ -31,6 +34,9 @@
 ---@field time integer when it was captured, on the clock of tolv_getTime
 ---@field name string|nil the key's name in the layout, if it has one
 ---@field isRepeat boolean|nil true for a key repeat: a press of a key already down
+---@field x integer|nil a mouse event's place on the screen, in pixels
+---@field y integer|nil
+---@field delta integer|nil a wheel's turn, 120 a notch, up or right positive
 
 ---@class tolvane.layer
 local layer = {}
@@ -45,6 +51,14 @@ function layer:isOn() end
 ---@class tolvane.stroke
 ---@class tolvane.dualAction
 ---@class tolvane.oneShot
+---@class tolvane.mouseMove
+
+---The options of tv.mouseMove: speeds in pixels a second, times in milliseconds.
+---@class tolvane.mouseMoveOptions
+---@field speed? number the speed at the key's press (default 300)
+---@field top? number the speed it reaches (default 1500)
+---@field accel? number the time it takes to reach it (default 1000)
+---@field every? number the time between two steps (default 15)
 
 ---The options of a one-shot modifier (tv.oneShot), in milliseconds.
 ---@class tolvane.oneShotOptions
@@ -61,6 +75,7 @@ function layer:isOn() end
 ---@field holdAfterTap? number|false pressed again this soon after its tap's release: another key's press makes it a hold
 ---@field overlap? number|false released while a key pressed inside is down, that key down this long: a hold
 ---@field afterKey? number|false pressed this soon after another key's press, the next key later, and released while that key is down: a hold
+---@field inWord? number|false pressed this soon after a letter's press: a letter pressed and released inside makes it a tap
 ---@field streak? number|false pressed this soon after the last press: a key pressed and released inside makes it a tap
 ---@field priorIdle? number|false pressed this soon after the last press: a tap at once, holding nothing back (off by default)
 ---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
@@ -227,7 +242,9 @@ function tv.foregroundApp() end
 ---   key of the same hand (tv.hands), a tap; holdKeys, a key not in the list, a
 ---   tap; holdAfterTap, pressed again within holdAfterTap ms of its tap, a
 ---   hold; decide "press", a hold;
---- - another key's release: streak, pressed within streak ms of the last
+--- - another key's release: inWord, pressed within inWord ms of a letter's
+---   press, a letter pressed and released inside, a tap; streak, pressed
+---   within streak ms of the last
 ---   press, a key pressed and released inside, a tap; decide "release", a key
 ---   pressed and released inside, a hold;
 --- - its release: afterKey, pressed within afterKey ms of the last press and
@@ -239,7 +256,7 @@ function tv.foregroundApp() end
 ---   for the repeat).
 ---Defaults: letters and ; decide "release", quickTap 150, hands true,
 ---overlap 80, afterKey 30; Space, 無変換, 変換 and かな decide "release",
----quickTap 150, holdAfterTap 150, overlap 100, afterKey 30; both a streak of
+---quickTap 150, holdAfterTap 150, overlap 100, afterKey 30, inWord 150; both a streak of
 ---150 when the hold is Ctrl, Alt or Win; every other key decide "press" and
 ---no other rule. An option given replaces only its own
 ---default; false or 0 turns a time rule off.
@@ -413,13 +430,28 @@ function tv.now() end
 
 ---Hands one captured event to the library, as tv.main does for each; the
 ---timers due by its time fire first. A main of one's own calls it with what
----tolv_inputArray_at gives: tv.handle(tolv_inputArray_at(0)).
+---tolv_inputArray_at gives, then, for a mouse event, what
+---tolv_inputArray_mouse gives: a wheel's turn is a press and a release of
+---its direction.
 ---@param vkCode integer
 ---@param scanCode integer
 ---@param keyUp boolean
 ---@param time integer
 ---@param character integer? a character's UTF-16 unit; it goes on as that character
-function tv.handle(vkCode, scanCode, keyUp, time, character) end
+---@param kind? "button"|"wheel"|"hwheel" a mouse event's
+---@param x? integer its place
+---@param y? integer
+---@param delta? integer a wheel's turn
+function tv.handle(vkCode, scanCode, keyUp, time, character, kind, x, y, delta) end
+
+---An action that moves the pointer while its key is held, in the direction
+---dx, dy (tv.mouseMove(0, -1) is up, tv.mouseMove(1, 0) right; two such keys
+---held move diagonally), starting slowly and reaching a top speed.
+---@param dx number
+---@param dy number
+---@param options? tolvane.mouseMoveOptions
+---@return tolvane.mouseMove
+function tv.mouseMove(dx, dy, options) end
 
 ---Fires the timers that are due (dual-role timeouts, chords' windows,
 ---one-shot and leader pauses, tv.after) and returns how many milliseconds

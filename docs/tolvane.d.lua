@@ -52,6 +52,44 @@ function tolv_inputArray_size() end
 ---@return integer? character a character that another program typed (VK_PACKET): its UTF-16 unit, with scan code 0; nil for a key
 function tolv_inputArray_at(index) end
 
+---What tolv_inputArray_at leaves out of a mouse event at a zero-based index:
+---nil for a key; for a mouse button (vkCode 0x01 to 0x06, scanCode 0)
+---"button" and the pointer's place when it was pressed or released; for a
+---turn of a wheel (vkCode 0, scanCode 0, keyUp false) "wheel" or "hwheel",
+---the place and the delta. Mouse events come only while the script captures
+---them (tolv_captureMouse, tolv_captureWheel). An index outside the array
+---ends the script, as with tolv_inputArray_at.
+---@param index integer zero-based; a missing index reads as 0
+---@return "button"|"wheel"|"hwheel"|nil kind
+---@return integer? x screen pixels; nil for a release that Tolvane made up when capture resumed
+---@return integer? y
+---@return integer? delta a wheel's turn, 120 a notch: up (wheel) or right (hwheel) positive
+function tolv_inputArray_mouse(index) end
+
+---Captures the mouse buttons (true) or lets them pass (false, the start).
+---While they are captured, each press and release of a button waits in the
+---input array like a key, withheld from the applications; a release whose
+---press was captured is captured too. The pointer's moves are never captured.
+---@param on? boolean
+function tolv_captureMouse(on) end
+
+---Captures the turns of the wheels (true) or lets them pass (false, the
+---start), apart from the buttons.
+---@param on? boolean
+function tolv_captureWheel(on) end
+
+---Turns the wheel: delta 120 a notch, up positive; with horizontal, the
+---horizontal wheel, right positive. It goes to the window under the pointer.
+---@param delta integer
+---@param horizontal? boolean
+function tolv_sendMouseWheel(delta, horizontal) end
+
+---Moves the pointer by dx, dy (right and down positive). The system's pointer
+---speed and acceleration scale the move, as they do a mouse's.
+---@param dx integer
+---@param dy integer
+function tolv_sendMouseMove(dx, dy) end
+
 ---Removes the event at a zero-based index; those behind it move one place
 ---toward the front. An index outside the array ends the script, as with
 ---tolv_inputArray_at.
@@ -61,9 +99,16 @@ function tolv_inputArray_erase(index) end
 ---Sends one key press or release by virtual-key code (the low 16 bits of
 ---code) to the window that has the keyboard focus. A keystroke is two calls:
 ---`tolv_sendVkCode(0x41)` then `tolv_sendVkCode(0x41, true)`.
+---The mouse buttons 0x01 (left), 0x02 (right), 0x04 (middle), 0x05 (X1) and
+---0x06 (X2) go out as mouse input, never as a key: where the pointer is, or,
+---with x and y, at that place of the screen, the pointer moving there (give a
+---captured button's place to send it back where it was made). A button sent
+---down is released at a pause, an exit and a failure, as a key is.
 ---@param code integer the virtual-key code, for example 0x41 for A
 ---@param up? boolean true for a release; missing, nil or false for a press (0 is true!)
-function tolv_sendVkCode(code, up) end
+---@param x? integer a mouse button's place: screen pixels, with y
+---@param y? integer
+function tolv_sendVkCode(code, up, x, y) end
 
 ---Sends one key press or release by scan code: the low 8 bits of code, with
 ---the extended-key flag when any of the bits 0xE000 is set, so that a
@@ -102,6 +147,17 @@ function tolv_disableIme() end
 ---@param milliseconds? integer the longest wait; missing or nil for no limit
 ---@return boolean arrived whether the input array holds an event
 function tolv_waitInput(milliseconds) end
+
+---Tells Tolvane which captured key events the script still holds back (a
+---key waiting to be decided, and the keys typed behind it), four values for
+---each, as tolv_inputArray_at gave them: vkCode, scanCode, keyUp, time. The
+---list replaces the one told before; no arguments empties it. When a save
+---reloads the script, these events go to the new script first, in order,
+---ahead of the keys still waiting, so that no key the user typed is lost
+---with the old script. The helper library calls it itself. At most 64 are
+---kept; surplus values are ignored.
+---@param ... integer|boolean vkCode, scanCode, keyUp, time of each event, oldest first
+function tolv_heldBack(...) end
 
 ---The program in front and its window's class, as two strings in UTF-8: the
 ---file name of the foreground window's program, spelled as Windows gives it

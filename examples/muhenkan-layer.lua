@@ -4,7 +4,7 @@
 --
 -- Its rule is a hold on another key's release, and nothing else: no
 -- timeout, no second tap held or taken as a hold, no overlap or lead
--- taken as a hold.
+-- taken as a hold, no roll between words taken as a tap.
 -- - Held, with a key pressed and released inside, or repeating, the layer is
 --   on for it: 無変換, then J, is ↓, at J's release or its first repeat.
 -- - Released before the other key (a roll while typing, H J K L included),
@@ -26,6 +26,6 @@ local arrows = tv.layer{
   h = "left", j = "down", k = "up", l = "right",
 }
 tv.dual("muhenkan", {tap = tolv_disableIme, hold = arrows, quickTap = false, holdAfterTap = false,
-                     overlap = false, afterKey = false})
+                     overlap = false, afterKey = false, inWord = false})
 tv.dual("henkan", {tap = tolv_enableIme})
 tv.run()

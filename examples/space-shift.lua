@@ -12,6 +12,8 @@
 --   and the other key follows as it is: "desu ka" stays "desu ka"; unless
 --   it was down 100 ms or more after the other key's press, or was pressed
 --   less than 30 ms after the key before it: then Shift, for the other key.
+-- - Pressed within 150 ms of a letter's press, with a letter pressed and
+--   released inside, it is a space too: a roll from one word into the next.
 -- - Tapped, then pressed again within 150 ms and held, it is a space held
 --   from its first repeat: it repeats.
 -- - Held alone for 300 ms it becomes Shift until its release, and types no

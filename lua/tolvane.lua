@@ -23,6 +23,7 @@ local rules = require("tolvane.rules")
 local apps = require("tolvane.apps")
 local dual = require("tolvane.dual")
 local decide = require("tolvane.decide")
+local wait = require("tolvane.wait")
 local oneshot = require("tolvane.oneshot")
 local expand = require("tolvane.expand")
 local leader = require("tolvane.leader")
@@ -31,6 +32,7 @@ local capsword = require("tolvane.capsword")
 local autoshift = require("tolvane.autoshift")
 local combo = require("tolvane.combo")
 local taps = require("tolvane.taps")
+local mouse = require("tolvane.mouse")
 
 local M = {}
 
@@ -69,6 +71,14 @@ M.dual, M.hands = dual.define, dual.hands
 M.onTap, M.chord = decide.onTap, decide.chord
 M.capsWord, M.isCapsWord = capsword.new, capsword.isOn
 M.combo, M.taps = combo.new, taps.new
+M.mouseMove = mouse.move
+
+-- One event through the hooks and the rules.
+local function take(ev)
+  state.capture(ev)
+  if hook.take(ev) then return end
+  decide.take(ev)
+end
 
 ---Auto shift: letters and digits (or options.keys) held options.threshold
 ---ms (default 200) type their shifted form, once; tapped, themselves.
@@ -80,19 +90,52 @@ function M.autoShift(options)
 end
 M.thumbShift = require("tolvane.thumbshift").start
 
----Hands one captured key event to the library, as main does for each:
----vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
----them. The timers due by its time fire first. A character that another
----program typed goes on as that character: it meets no hook and no rule,
----and decides no dual-role key.
-function M.handle(vk, sc, keyUp, time, character)
+-- The host is told which captured events the library still holds back,
+-- after each event and each firing of the timers: a reload hands those to
+-- the next script, raw. Nothing is told while the list stays the same.
+local told = {}
+local function tellHeldBack()
+  local events = {}
+  for _, ev in ipairs(wait.heldBack()) do
+    if not ev.delta then events[#events + 1] = ev end  -- a wheel's turn is no key to hand on
+  end
+  local same = #events == #told
+  for i = 1, same and #events or 0 do same = same and events[i] == told[i] end
+  if same then return end
+  local values = {}
+  for i, ev in ipairs(events) do
+    local j = (i - 1) * 4
+    values[j + 1], values[j + 2], values[j + 3], values[j + 4] = ev.vk, ev.sc, ev.up, ev.time
+  end
+  tolv_heldBack(unpack(values, 1, #events * 4))
+  told = events
+end
+
+local function handle(vk, sc, keyUp, time, character, kind, x, y, delta)
   clock.fireTimers(time)
   if character then return tolv_sendUnicodeCharacter(character, keyUp) end
+  if kind == "wheel" or kind == "hwheel" then
+    local id = mouse.wheelId(kind, delta)
+    local name = M.name(id)
+    take({id = id, sc = id, vk = 0, up = false, time = time, name = name, x = x, y = y, delta = delta})
+    return take({id = id, sc = id, vk = 0, up = true, time = time, name = name, x = x, y = y, delta = delta})
+  end
   local id = sc ~= 0 and sc or 0x10000 + vk
-  local ev = {id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc)}
-  state.capture(ev)
-  if hook.take(ev) then return end
-  decide.take(ev)
+  take({id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc) or M.name(id),
+        x = x, y = y})
+end
+
+---Hands one captured key event to the library, as main does for each:
+---vkCode, scanCode, keyUp, time and character as tolv_inputArray_at gives
+---them, then a mouse event's kind, x, y and delta as tolv_inputArray_mouse
+---gives them. The timers due by its time fire first. A character that
+---another program typed goes on as that character: it meets no hook and no
+---rule, and decides no dual-role key. A turn of the wheel is a press and a
+---release of its direction (wheelup, wheeldown, wheelleft, wheelright),
+---ev.delta its turn; a mouse event's ev.x and ev.y are its place.
+function M.handle(vk, sc, keyUp, time, character, kind, x, y, delta)
+  handle(vk, sc, keyUp, time, character, kind, x, y, delta)
+  tellHeldBack()
 end
 
 ---Fires the timers that are due (a dual-role key's timeout, a chord's
@@ -101,6 +144,7 @@ end
 function M.tick()
   local now = tolv_getTime()
   clock.fireTimers(now)
+  tellHeldBack()
   return clock.untilNextTimer(now)
 end
 
@@ -110,8 +154,10 @@ function M.main()
   tolv_waitInput(M.tick())
   while tolv_inputArray_size() > 0 do
     local vk, sc, keyUp, time, character = tolv_inputArray_at(0)
+    local kind, x, y, delta
+    if sc == 0 and vk <= 6 then kind, x, y, delta = tolv_inputArray_mouse(0) end
     tolv_inputArray_erase(0)
-    M.handle(vk, sc, keyUp, time, character)
+    M.handle(vk, sc, keyUp, time, character, kind, x, y, delta)
   end
   M.tick()
 end

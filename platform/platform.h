@@ -15,6 +15,22 @@ struct KeyInput {
   uint32_t dwFlags;
 };
 
+// One mouse INPUT record's MOUSEINPUT members, as the injection sends it.
+struct MouseInput {
+  int32_t dx;
+  int32_t dy;
+  uint32_t mouseData;
+  uint32_t dwFlags;
+};
+
+// The virtual screen, every monitor together, in pixels.
+struct ScreenArea {
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+};
+
 uint32_t platformTime();                         // timeGetTime: ms, wraps at 2^32
 // The script thread's sleep (Sleep), which platformWakeSleeper ends early,
 // and with it every later one until platformRearmSleeper.
@@ -28,6 +44,11 @@ void platformDebugOutput(const char16_t* text);  // OutputDebugStringW
 // after the system has run the low-level hooks for it, false when the system
 // refused it (on the secure desktop, say).
 bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo);
+// SendInput of one mouse INPUT, as platformSendKeyInput.
+bool platformSendMouseInput(const MouseInput& input, uintptr_t extraInfo);
+ScreenArea platformVirtualScreen();  // SM_XVIRTUALSCREEN and the three others
+// GetCursorPos: false when the pointer's place cannot be had (the secure desktop).
+bool platformPointerPosition(int32_t& x, int32_t& y);
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode);  // MapVirtualKeyW, MAPVK_VSC_TO_VK_EX; 0 for none
 bool platformNumLockOn();                                 // NumLock's toggle state
 

@@ -37,6 +37,31 @@ bool platformSendKeyInput(const KeyInput& key, uintptr_t extraInfo) {
   return SendInput(1, &input, sizeof input) == 1;  // returns after the hooks have run
 }
 
+bool platformSendMouseInput(const MouseInput& mouse, uintptr_t extraInfo) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = mouse.dx;
+  input.mi.dy = mouse.dy;
+  input.mi.mouseData = mouse.mouseData;
+  input.mi.dwFlags = mouse.dwFlags;
+  input.mi.time = 0;
+  input.mi.dwExtraInfo = extraInfo;
+  return SendInput(1, &input, sizeof input) == 1;
+}
+
+ScreenArea platformVirtualScreen() {
+  return ScreenArea{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+bool platformPointerPosition(int32_t& x, int32_t& y) {
+  POINT pointer;
+  if (!GetCursorPos(&pointer)) return false;
+  x = pointer.x;
+  y = pointer.y;
+  return true;
+}
+
 uint16_t platformVirtualKeyOfScanCode(uint8_t scanCode) {
   return static_cast<uint16_t>(MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK_EX));
 }

@@ -16,6 +16,12 @@ inline constexpr char16_t missingScriptText[] = u"main.lua が見つかりませ
 inline constexpr char16_t reloadFailureText[] =
     u"保存された main.lua を読み込めません．前のスクリプトが動き続けます．";
 
+// A saved main.lua that compiled, while the running script is inside a call
+// that no stop reaches (a C function of the standard library, os.execute):
+// the new script runs as soon as that call returns.
+inline constexpr char16_t reloadWaitsText[] =
+    u"保存された main.lua は、いまのスクリプトの処理が終わりしだい動き始めます．";
+
 // Lua's message, in UTF-8, for a main.lua saved in UTF-16; it follows the
 // fixed text in the box as any other message does.
 inline constexpr char utf16ScriptMessage[] = "main.lua は UTF-16 で保存されています．UTF-8 で保存してください．";

@@ -18,6 +18,8 @@ namespace {
 
 const char binaryRefused[] = "binary chunks are not loaded";
 
+std::string scriptFolder;  // main.lua's, set before the first state is made
+
 // The whole file, or errno when it cannot be opened or read.
 int readWholeFile(std::FILE* file, std::string& text) {
   char buffer[4096];
@@ -59,6 +61,10 @@ int loadScriptText(lua_State* L, const char* text, size_t size, const char* chun
   return luaL_loadbuffer(L, text + skipped, size - skipped, chunkName);
 }
 
+void (*loadedFileListener)(const char* name) = nullptr;
+
+void setLoadedFileListener(void (*listener)(const char* name)) { loadedFileListener = listener; }
+
 int loadScriptFile(lua_State* L, const char* name, const char* chunkName) {
   int status;
   {
@@ -67,6 +73,7 @@ int loadScriptFile(lua_State* L, const char* name, const char* chunkName) {
     if (error) {
       status = -error;
     } else {
+      if (name && loadedFileListener) loadedFileListener(name);
       status = loadScriptText(L, text.data(), text.size(), chunkName);  // protected: raises nothing
     }
   }
@@ -292,16 +299,32 @@ int refuseLoadlib(lua_State* L) {
   return 3;
 }
 
-// The interpreter's reading of a path variable, with UTF-8 for the names
-// and the executable's folder.
-void setModulePath(lua_State* L, const char* field, const char* variable, const char* standard) {
-  std::string path;
-  if (environmentUtf8(variable, path)) {
-    for (size_t at = path.find(";;"); at != std::string::npos; at = path.find(";;", at + 1))
-      path.replace(at, 2, std::string(";") + standard + ";");
-  } else {
-    path = standard;
+// The places of a folder's modules, as the interpreter's default names them.
+std::string folderEntries(const std::string& folder, bool libraryFolder) {
+  const std::string f = folder + pathSeparator;
+  std::string entries;
+  if (libraryFolder)
+    entries +=
+        f + "lua" + pathSeparator + "?.lua;" + f + "lua" + pathSeparator + "?" + pathSeparator + "init.lua;";
+  return entries + f + "?.lua;" + f + "?" + pathSeparator + "init.lua";
+}
+
+// The interpreter's default without its places in the current folder, "!"
+// standing for the executable's folder.
+std::string defaultWithoutCurrentFolder(const char* standard) {
+  std::string kept;
+  for (const char* at = standard; *at;) {
+    const char* end = std::strchr(at, LUA_PATHSEP[0]);
+    const std::string entry(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
+    at = end ? end + 1 : at + entry.size();
+    if (entry.empty() || (entry[0] == '.' && (entry.size() < 2 || entry[1] == '/' || entry[1] == '\\'))) continue;
+    if (!kept.empty()) kept += LUA_PATHSEP;
+    kept += entry;
   }
+  return kept;
+}
+
+std::string replaceProgramMark(std::string path) {
 #ifdef _WIN32
   const std::string folder = programFolderUtf8();
   if (!folder.empty())
@@ -309,8 +332,44 @@ void setModulePath(lua_State* L, const char* field, const char* variable, const 
          at = path.find(LUA_EXECDIR, at + folder.size()))
       path.replace(at, 1, folder);
 #endif
+  return path;
+}
+
+// The interpreter's reading of a path variable, with UTF-8 for the names
+// and the executable's folder, none of the default's places in the current
+// folder: the user's variable as it is, ";;" standing for that default.
+std::string userModulePath(const char* variable, const char* standard) {
+  std::string path;
+  const std::string kept = defaultWithoutCurrentFolder(standard);
+  if (environmentUtf8(variable, path)) {
+    for (size_t at = path.find(";;"); at != std::string::npos; at = path.find(";;", at + 1))
+      path.replace(at, 2, std::string(";") + kept + ";");
+  } else {
+    path = kept;
+  }
+  return replaceProgramMark(path);
+}
+
+// require's Lua modules: the program's own folder first (the helper library
+// in its lua folder), then main.lua's folder, then the user's path.
+void setModulePath(lua_State* L) {
+  std::string path;
+  const std::string program = programFolderUtf8();
+  if (!program.empty()) path += folderEntries(program, true) + LUA_PATHSEP;
+  if (!scriptFolder.empty() && scriptFolder != program) path += folderEntries(scriptFolder, false) + LUA_PATHSEP;
+  const std::string user = userModulePath("LUA_PATH", LUA_PATH_DEFAULT);
+  for (size_t at = 0; at <= user.size();) {  // each place once, where it first comes
+    size_t end = user.find(LUA_PATHSEP[0], at);
+    if (end == std::string::npos) end = user.size();
+    const std::string entry = user.substr(at, end - at);
+    if (!entry.empty() &&
+        (std::string(1, LUA_PATHSEP[0]) + path).find(LUA_PATHSEP + entry + LUA_PATHSEP) == std::string::npos)
+      path += entry + LUA_PATHSEP;
+    at = end + 1;
+  }
+  if (!path.empty()) path.pop_back();
   lua_pushlstring(L, path.data(), path.size());  // a failure here is the panic's, as the library's own paths
-  lua_setfield(L, -2, field);
+  lua_setfield(L, -2, "path");
 }
 
 // Replaces t[name] with a C closure of f over the old value and, when given,
@@ -343,8 +402,10 @@ void installPackage(lua_State* L) {
   lua_getglobal(L, "package");
   if (!lua_istable(L, -1)) return lua_pop(L, 1);
   const int package = lua_gettop(L);
-  setModulePath(L, "path", "LUA_PATH", LUA_PATH_DEFAULT);
-  setModulePath(L, "cpath", "LUA_CPATH", LUA_CPATH_DEFAULT);
+  setModulePath(L);
+  const std::string cpath = userModulePath("LUA_CPATH", LUA_CPATH_DEFAULT);
+  lua_pushlstring(L, cpath.data(), cpath.size());
+  lua_setfield(L, package, "cpath");
   lua_pushcfunction(L, refuseLoadlib);
   lua_setfield(L, package, "loadlib");
   lua_getfield(L, package, "loaders");
@@ -362,6 +423,17 @@ void installPackage(lua_State* L) {
 }
 
 }  // namespace
+
+void setScriptFolder(const std::string& mainPath) {
+  const size_t end = mainPath.find_last_of(pathSeparator == '\\' ? "\\/" : "/");
+  if (mainPath.empty()) {
+    scriptFolder.clear();
+  } else if (end == std::string::npos) {
+    scriptFolder = currentFolderUtf8();
+  } else {
+    scriptFolder = mainPath.substr(0, end == 0 ? 1 : end);
+  }
+}
 
 void installScriptFiles(lua_State* L) {
   lua_register(L, "loadfile", scriptLoadfile);

@@ -6,7 +6,9 @@
 #include "capture/foreground.h"
 #include "capture/key_routes.h"
 #include "capture/keyqueue.h"
+#include "capture/mouse_capture.h"
 #include "platform/platform.h"
+#include "script/held_back.h"
 #include "script/stop.h"
 #include "script/values.h"
 #include "synthesis/synthesis.h"
@@ -27,8 +29,10 @@ int tolv_sleep(lua_State* L) {
 }
 
 // The script's first ask for input opens the gate: until then keys pass to
-// the system, as there is nobody to take them.
+// the system, as there is nobody to take them. A script being stopped takes
+// no more: what waits is the next script's.
 void takeInput() {
+  stopIfRequested();
   if (!keyGateOpen()) {
     openKeyGate();
     platformKeyGateOpened();
@@ -69,6 +73,33 @@ int tolv_inputArray_at(lua_State* L) {
   return 5;
 }
 
+// What tolv_inputArray_at leaves out of a mouse event: nil for a key;
+// "button" and the place of a button's event (nil for both when the program
+// made the release up); "wheel" or "hwheel", the place and the delta of a
+// wheel's turn.
+int tolv_inputArray_mouse(lua_State* L) {
+  takeInput();
+  const int64_t given = scriptInteger(L, 1);
+  const uint64_t index = static_cast<uint64_t>(given);
+  if (index >= inputArray.size()) throwOutsideArray("tolv_inputArray_mouse", given);
+  const KeyEvent& event = inputArray[index];
+  if (event.mouse == notMouse) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_pushstring(L, event.mouse == mouseButton ? "button" : event.mouse == mouseWheel ? "wheel" : "hwheel");
+  if (event.x == noPosition) {
+    lua_pushnil(L);
+    lua_pushnil(L);
+  } else {
+    pushScriptNumber(L, event.x);
+    pushScriptNumber(L, event.y);
+  }
+  if (event.mouse == mouseButton) return 3;
+  pushScriptNumber(L, event.delta);
+  return 4;
+}
+
 int tolv_inputArray_erase(lua_State* L) {
   takeInput();
   const int64_t given = scriptInteger(L, 1);
@@ -101,7 +132,46 @@ int sendKeyFromScript(lua_State* L, KeyInputKind kind) {
   return 0;
 }
 
-int tolv_sendVkCode(lua_State* L) { return sendKeyFromScript(L, KeyInputKind::virtualKey); }
+// An argument read as a 32-bit signed integer, the outside of its range cut off.
+int32_t scriptInt32(lua_State* L, int index) {
+  const int64_t value = scriptInteger(L, index);
+  return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// A mouse button (1 to 6) with a place, x and y both numbers, lands there;
+// without one, where the pointer is.
+int tolv_sendVkCode(lua_State* L) {
+  const int64_t code = scriptInteger(L, 1);
+  const uint16_t vk = static_cast<uint16_t>(code);
+  if (isMouseButtonKey(vk) && lua_type(L, 3) == LUA_TNUMBER && lua_type(L, 4) == LUA_TNUMBER) {
+    stopIfRequested();
+    sendMouseButtonAt(vk, scriptBoolean(L, 2), scriptInt32(L, 3), scriptInt32(L, 4));
+    return 0;
+  }
+  return sendKeyFromScript(L, KeyInputKind::virtualKey);
+}
+
+int tolv_sendMouseWheel(lua_State* L) {
+  stopIfRequested();
+  sendMouseWheel(scriptInt32(L, 1), scriptBoolean(L, 2));
+  return 0;
+}
+
+int tolv_sendMouseMove(lua_State* L) {
+  stopIfRequested();
+  sendMouseMove(scriptInt32(L, 1), scriptInt32(L, 2));
+  return 0;
+}
+
+int tolv_captureMouse(lua_State* L) {
+  captureMouseButtons(scriptBoolean(L, 1));
+  return 0;
+}
+
+int tolv_captureWheel(lua_State* L) {
+  captureMouseWheel(scriptBoolean(L, 1));
+  return 0;
+}
 int tolv_sendScanCode(lua_State* L) { return sendKeyFromScript(L, KeyInputKind::scanCode); }
 int tolv_sendUnicodeCharacter(lua_State* L) { return sendKeyFromScript(L, KeyInputKind::unicode); }
 
@@ -150,6 +220,20 @@ int tolv_setImeConversionMode(lua_State* L) {
   return 0;
 }
 
+// The events the script holds back, four values each as tolv_inputArray_at
+// gave them: vkCode, scanCode, keyUp, time; the list replaces the one told
+// before, and none empties it. A stop hands them to the next script.
+int tolv_heldBack(lua_State* L) {
+  KeyEvent events[heldBackLimit];
+  size_t count = 0;
+  const int values = lua_gettop(L);
+  for (int at = 1; at + 3 <= values && count < heldBackLimit; at += 4)
+    events[count++] = KeyEvent{scriptInteger(L, at), scriptInteger(L, at + 1), scriptBoolean(L, at + 2) ? 1 : 0,
+                               scriptInteger(L, at + 3)};
+  noteHeldBack(events, count);
+  return 0;
+}
+
 struct ScriptFunction {
   const char* name;
   lua_CFunction function;
@@ -172,6 +256,12 @@ const ScriptFunction scriptFunctions[] = {
     {"tolv_getForegroundApp", tolv_getForegroundApp},
     {"tolv_getImeConversionMode", tolv_getImeConversionMode},
     {"tolv_setImeConversionMode", tolv_setImeConversionMode},
+    {"tolv_heldBack", tolv_heldBack},
+    {"tolv_inputArray_mouse", tolv_inputArray_mouse},
+    {"tolv_captureMouse", tolv_captureMouse},
+    {"tolv_captureWheel", tolv_captureWheel},
+    {"tolv_sendMouseWheel", tolv_sendMouseWheel},
+    {"tolv_sendMouseMove", tolv_sendMouseMove},
 };
 
 }  // namespace

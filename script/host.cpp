@@ -65,6 +65,7 @@ lua_State* newScriptState() {
     installScriptFiles(L);
     replaceExit(L);
     guardPatternFunctions(L);
+    guardFinalizers(L);
     registerScriptFunctions(L);
   } catch (const ScriptExit&) {
     return nullptr;  // the state is left as it is
@@ -253,6 +254,7 @@ std::optional<int> runScriptHost(const char* fileName) {
     platformShowFailure(missingScriptBox(location.folders).c_str());
     return std::nullopt;
   }
+  setScriptFolder(location.path);
   lua_State* L = newScriptState();
   ScriptFailure failure = ScriptFailure::other;
   std::string detail;

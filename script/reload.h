@@ -2,12 +2,15 @@
 #define TOLVANE_RELOAD_H
 
 // Reload on save. A thread of its own watches the folder that holds main.lua
-// with the system's change notification; once its .lua files have stayed
-// unchanged for reloadSettleTime after a change, the new main.lua is
-// compiled in a fresh state, none of it run. A script that does not compile
-// leaves the running one alone and has a box say why (one such box at a
-// time, and it holds no key). One that compiles is handed to the script
-// thread, and the running script is asked to stop (script/stop.h).
+// and the folders of the files the running script loaded from elsewhere
+// (require, dofile, loadfile) with the system's change notification; a
+// change of a .lua file of main.lua's folder, or of one of those files,
+// counts (no subfolder is watched as such). Once they have stayed unchanged
+// for reloadSettleTime after a change, the new main.lua is compiled in a
+// fresh state, none of it run. A script that does not compile leaves the
+// running one alone and has a box say why (one such box at a time, showing
+// the newest, and it holds no key). One that compiles is handed to the
+// script thread, and the running script is asked to stop (script/stop.h).
 
 #include <cstdint>
 
@@ -22,7 +25,9 @@ constexpr uint32_t reloadSettleTime = 300;  // ms
 lua_State* newProgramState();
 
 // Starts the watch of the folder that holds fileName (a path, or a name in
-// the current folder); false when the folder cannot be watched.
+// the current folder), and of the folders of the files that the script's
+// loaders read from then on; false when main.lua's folder cannot be
+// watched.
 bool startScriptWatch(const char* fileName);
 
 // Script thread, once its script has ended: the next script, its chunk
@@ -32,9 +37,15 @@ bool startScriptWatch(const char* fileName);
 lua_State* waitForReloadedState();
 
 // A box on a thread of its own, so that neither the script thread nor the
-// main thread waits for the user; nothing is shown while the box of the same
-// kind is still open.
+// main thread waits for the user. One box of each kind at most: while one is
+// open, a newer text replaces the text it shows, so that the newest failure
+// is the one seen.
 enum class AsideBox { failure, reload };
 void showBoxAside(AsideBox kind, const char16_t* text);
+
+// A script that a reload brought has run its chunk and is about to call
+// main: the boxes it answers, a failure's and a save's that did not
+// compile, are closed.
+void closeAnsweredBoxes();
 
 #endif

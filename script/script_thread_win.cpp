@@ -8,6 +8,9 @@
 
 #include "capture/key_routes.h"
 #include "capture/keyqueue.h"
+#include "platform/files.h"
+#include "script/files.h"
+#include "script/held_back.h"
 #include "script/host.h"
 #include "script/reload.h"
 #include "script/stop.h"
@@ -39,6 +42,18 @@ static void dropWaitingKeys() {
   inputArray.clear();
 }
 
+// A script whose chunk has run answers the boxes of the failures before it,
+// once per run: they are closed as it first calls main.
+static bool boxesAnswered = false;
+
+static bool answerBoxes() {
+  if (!boxesAnswered) {
+    boxesAnswered = true;
+    closeAnsweredBoxes();
+  }
+  return true;
+}
+
 // The keys come back first: the script's finalizers, which run as the state
 // is closed, are the script's and may never end (no hook runs in them). What
 // they sent is released too. Keys then pass to the system until the next
@@ -50,14 +65,17 @@ static std::optional<int> runReloadingHost(lua_State* L, const char* file) {
     ScriptFailure failure = ScriptFailure::other;
     std::string detail;
     bool stopped = false;
+    boxesAnswered = false;
     try {
-      failure = runScript(L, file, nullptr, &detail);
+      failure = runScript(L, file, answerBoxes, &detail);
     } catch (const ScriptExit& exit) {
       return exit.code;  // the state stays: the process ends
     } catch (const ScriptStopped&) {
       stopped = true;
     }
     closeKeyGate();
+    if (stopped) handHeldBackOn();
+    forgetHeldBack();
     if (!stopped) detail = L ? authorsMessage(L, failure, detail) : "not enough memory";
     releaseKeysOfEndedScript();
     closeEndedScriptState(L);
@@ -70,10 +88,14 @@ static std::optional<int> runReloadingHost(lua_State* L, const char* file) {
 }
 
 // With no main.lua in either folder the box says where it was looked for,
-// and the current folder is watched for one.
+// and the executable's folder alone is watched for one: a current folder
+// is no place of the program's.
 static std::optional<int> runScriptThread(const char* fileName) {
   const ScriptLocation location = locateScript(fileName);
-  startScriptWatch(location.found ? location.path.c_str() : fileName);
+  const std::string watched =
+      location.found ? location.path : programFolderUtf8() + pathSeparator + fileName;
+  setScriptFolder(watched);
+  startScriptWatch(watched.c_str());
   if (location.found) return runReloadingHost(newProgramState(), location.path.c_str());
   closeKeyGate();
   showBoxAside(AsideBox::failure, missingScriptBox(location.folders).c_str());

@@ -321,6 +321,17 @@ CheckSearch searchForFault(const CheckPlan& plan) {
   return search;
 }
 
+// A script that captures the mouse meets its events too: the buttons among
+// the keys (unless --keys names them), the wheel's turns among the contexts.
+void addMouseToCheck(const ScriptProbe& probe, bool defaultKeys, CheckPlan& plan) {
+  if (probe.capturesButtons && defaultKeys)
+    for (const char* button : {"lbutton", "rbutton", "mbutton", "xbutton1", "xbutton2"})
+      plan.keys.push_back(CheckKey{button, 0x10000 + findKeyByName(*plan.layout, button)->vkCode});
+  if (probe.capturesWheel)
+    for (const char* turn : {"wheel:120", "wheel:-120", "hwheel:120", "hwheel:-120", "wheel:-15"})
+      plan.contexts.emplace_back(turn);
+}
+
 int planCheck(const SimOptions& options, CheckPlan& plan) {
   if (!loadCheckScript(options.script, plan)) {
     std::fprintf(stderr, "tolvane-sim: cannot read the script \"%s\"\n", options.script.c_str());
@@ -353,6 +364,7 @@ int planCheck(const SimOptions& options, CheckPlan& plan) {
     plan.prefix = "app:" + options.app + " ";
   }
   plan.contexts = checkContexts(apps);
+  addMouseToCheck(probe, options.keys.empty(), plan);
   plan.allowed = options.allowed;
   plan.runs = options.runs;
   plan.start = options.start;

@@ -3,6 +3,7 @@
 #include "capture/foreground.h"
 #include "capture/keyevent.h"
 #include "capture/keyqueue.h"
+#include "capture/mouse_capture.h"
 #include "sim/ring_watch.h"
 #include "sim/send_watch.h"
 
@@ -35,10 +36,37 @@ void bringToForeground(const TimelineEvent& event) {
 
 uint32_t readingAt(uint64_t at) { return static_cast<uint32_t>(startReading + at); }
 
+int32_t pointerX = 0, pointerY = 0;  // the pointer's place, as move: left it
+
+// What the mouse hook records for a button's event or a wheel's turn.
+KeyEvent mouseEventOf(const TimelineEvent& event) {
+  KeyEvent mouse{0, 0, 0, readingAt(event.at)};
+  mouse.x = pointerX;
+  mouse.y = pointerY;
+  if (event.action == TimelineAction::wheel) {
+    mouse.mouse = event.horizontal ? mouseHWheel : mouseWheel;
+    mouse.delta = event.delta;
+  } else {
+    mouse.mouse = mouseButton;
+    mouse.vkCode = event.vkCode;
+    mouse.keyUp = event.action == TimelineAction::release ? 1 : 0;
+  }
+  return mouse;
+}
+
+bool isMouseButtonEvent(const TimelineEvent& event) {
+  return isMouseButtonKey(event.vkCode) && event.scanCode == 0 && !event.extended;
+}
+
 void deliver(const TimelineEvent& event) {
   switch (event.action) {
     case TimelineAction::press:
     case TimelineAction::release: {
+      if (isMouseButtonEvent(event)) {
+        routeTimelineMouse(mouseEventOf(event));
+        watchKeyboardEvent(event);
+        break;
+      }
       const uint64_t message = event.action == TimelineAction::press ? 0x0100 : 0x0101;  // WM_KEYDOWN, WM_KEYUP
       const uint32_t flags = event.extended ? hookFlagExtended : 0;
       const KeyEvent keyEvent =
@@ -58,6 +86,13 @@ void deliver(const TimelineEvent& event) {
       break;
     case TimelineAction::imeMode:
       imeMode = event.imeMode;
+      break;
+    case TimelineAction::wheel:
+      routeTimelineMouse(mouseEventOf(event));
+      break;
+    case TimelineAction::pointer:
+      pointerX = event.x;
+      pointerY = event.y;
       break;
   }
 }
@@ -92,6 +127,7 @@ void startVirtualClock(const std::vector<TimelineEvent>& events, uint32_t start)
   sleepCutOff = UINT64_MAX;
   imeOpen = false;
   imeMode = 0;
+  pointerX = pointerY = 0;
   foregroundWindow = 0;
   startForegroundWatch();
 }

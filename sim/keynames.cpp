@@ -172,6 +172,11 @@ const KeyName others[] = {
     {"playpause", 0xB3, 0xE022},
 };
 
+// The mouse's buttons, as the mouse hook records them: no scan code.
+const KeyName mouseButtons[] = {
+    {"lbutton", 0x01, 0}, {"rbutton", 0x02, 0}, {"mbutton", 0x04, 0}, {"xbutton1", 0x05, 0}, {"xbutton2", 0x06, 0},
+};
+
 template <size_t N>
 void append(std::vector<KeyName>& list, const KeyName (&part)[N]) {
   list.insert(list.end(), part, part + N);
@@ -184,6 +189,7 @@ std::vector<KeyName> japaneseList() {
   append(list, editing);
   append(list, imeKeys);
   append(list, others);
+  append(list, mouseButtons);
   return list;
 }
 
@@ -193,6 +199,7 @@ std::vector<KeyName> usList() {
   append(list, usPunctuation);
   append(list, editing);
   append(list, others);
+  append(list, mouseButtons);
   return list;
 }
 
@@ -237,7 +244,9 @@ const KeyName* findKeyByVk(const KeyLayout& layout, uint32_t vkCode) {
   return nullptr;
 }
 
+// The mouse buttons' 0 is no scan code.
 const KeyName* findKeyByScan(const KeyLayout& layout, uint32_t scanCode) {
+  if (scanCode == 0) return nullptr;
   for (size_t i = 0; i < layout.count; ++i)
     if (layout.keys[i].scanCode == scanCode) return &layout.keys[i];
   return nullptr;

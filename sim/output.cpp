@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "capture/mouse_input.h"
 #include "sim/clock.h"
 #include "sim/keynames.h"
 #include "sim/typed_text.h"
@@ -44,6 +45,25 @@ std::string keyInputName(const KeyInput& input) {
 
 std::string keyInputLine(uint32_t time, const KeyInput& input) {
   return std::to_string(time) + (input.dwFlags & keyEventKeyUp ? " up " : " down ") + keyInputName(input) + "\n";
+}
+
+// The system takes an absolute coordinate to the pixel coordinate * size / 65536.
+std::string mouseInputLine(uint32_t time, const MouseInput& input, const ScreenArea& screen) {
+  const std::string at = std::to_string(time);
+  if (input.dwFlags & mouseEventWheel)
+    return at + " wheel " + std::to_string(static_cast<int32_t>(input.mouseData)) + "\n";
+  if (input.dwFlags & mouseEventHWheel)
+    return at + " hwheel " + std::to_string(static_cast<int32_t>(input.mouseData)) + "\n";
+  const KeyInput button = buttonKeyInput(input);
+  if (!button.wVk) return at + " move " + std::to_string(input.dx) + "," + std::to_string(input.dy) + "\n";
+  std::string line = keyInputLine(time, button);
+  if (input.dwFlags & mouseEventAbsolute) {
+    line.pop_back();
+    line += " at " + std::to_string(screen.left + static_cast<int32_t>(int64_t{input.dx} * screen.width / 65536)) +
+            "," + std::to_string(screen.top + static_cast<int32_t>(int64_t{input.dy} * screen.height / 65536)) +
+            "\n";
+  }
+  return line;
 }
 
 // The name of the key with both codes; else the code that names the other,

@@ -6,6 +6,7 @@
 //   T down vk 0x42  # b          T up scan 0x1d ext  # rctrl
 //   T down char U+00E9  # é      T ime open / close / query true|false
 //   T ime mode 0x1b              T ime mode query 0x19
+//   T down vk 0x1  # lbutton at 100,200      T wheel -120      T move 10,-5
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,10 @@
 #include "platform/platform.h"
 
 std::string keyInputLine(uint32_t time, const KeyInput& input);
+// A mouse input's line: "T down vk 0x1  # lbutton", "T up vk 0x1  # lbutton
+// at 100,200" (the pixel of its place on the screen), "T wheel -120",
+// "T hwheel 120", "T move 10,-5".
+std::string mouseInputLine(uint32_t time, const MouseInput& input, const ScreenArea& screen);
 // The key of an input as its line names it: "vk 0xa2  # lctrl".
 std::string keyInputName(const KeyInput& input);
 // A key event as a timeline token: "d:a", "u:rctrl", "d:vk:0xe8" for a key

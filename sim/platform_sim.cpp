@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "capture/mouse_input.h"
 #include "platform/platform.h"
 #include "sim/clock.h"
 #include "sim/keynames.h"
@@ -51,6 +52,24 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t) {
     typeKeyInput(*text, input);
   }
   watchSentInput(input, virtualElapsed());
+  return true;
+}
+
+// The simulator's screen: one monitor of 1920 by 1080.
+ScreenArea platformVirtualScreen() { return ScreenArea{0, 0, 1920, 1080}; }
+
+// The simulator keeps no pointer of its own for the script's sends: a button
+// sent with a place always goes there, and its line says where.
+bool platformPointerPosition(int32_t&, int32_t&) { return false; }
+
+// A button is watched and typed as the virtual key it stands for; its line
+// tells the place it lands at, where it has one.
+bool platformSendMouseInput(const MouseInput& input, uintptr_t) {
+  const KeyInput button = buttonKeyInput(input);
+  if (outputLinesShown())
+    std::fputs(mouseInputLine(virtualReading(), input, platformVirtualScreen()).c_str(), stdout);
+  if (TypedText* text = typedTextRecording()) typeMouseInput(*text, input);
+  if (button.wVk) watchSentInput(button, virtualElapsed());
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "sim/probe.h"
 
+#include "capture/mouse_capture.h"
+
 #include "sim/console.h"
 #include "sim/output.h"
 #include "sim/run.h"
@@ -70,6 +72,8 @@ void readLayout(lua_State* L) {
 }
 
 void readLibrary(lua_State* L) {
+  reading->capturesButtons = mouseButtonsCaptured();
+  reading->capturesWheel = mouseWheelCaptured();
   lua_getglobal(L, "package");
   pushRawField(L, "loaded");
   pushRawField(L, "tolvane");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture/mouse_capture.h"
 #include "sim/output.h"
 #include "sim/typed_text.h"
 #include "synthesis/keyinput.h"
@@ -25,14 +26,14 @@ KeyInput passedInput(const RoutedKey& key) {
   return KeyInput{0, static_cast<uint16_t>(key.scanCode & 0xFF), keyEventScanCode | extended | up};
 }
 
-}  // namespace
+std::string mouseToken(const KeyEvent& event) {
+  if (event.mouse == mouseButton) return keyEventToken(static_cast<uint32_t>(event.vkCode), 0, event.keyUp != 0);
+  return (event.mouse == mouseWheel ? "wheel:" : "hwheel:") + std::to_string(event.delta);
+}
 
-void forgetRingPushes() { notQueued.clear(); }
-
-// A key that passes reaches the system as it came: its line names it as the
-// timeline does, and the text typed has it.
-void routeTimelineKey(const KeyEvent& event) {
-  const KeyRoute route = routeKeyEvent(event);
+// An event that passes reaches the system as it came: its line names it as
+// the timeline does, and the text typed has a key's.
+void notePassed(const KeyEvent& event, KeyRoute route) {
   if (route == KeyRoute::queued) return;
   const RoutedKey key{static_cast<uint32_t>(event.time),
                       static_cast<uint32_t>(event.vkCode),
@@ -41,13 +42,26 @@ void routeTimelineKey(const KeyEvent& event) {
                       event.character,
                       route};
   if (keyRoutePasses(route) && outputLinesShown()) {
-    const std::string line = std::to_string(key.time) + " passed " +
-                             keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character) + "\n";
-    std::fputs(line.c_str(), stdout);
+    const std::string token = event.mouse != notMouse
+                                  ? mouseToken(event)
+                                  : keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character);
+    std::fputs((std::to_string(key.time) + " passed " + token + "\n").c_str(), stdout);
   }
-  if (TypedText* text = typedTextRecording(); text && keyRoutePasses(route)) typeKeyInput(*text, passedInput(key));
-  if (route != KeyRoute::passed) notQueued.push_back(key);
+  if (TypedText* text = typedTextRecording(); text && keyRoutePasses(route) && event.mouse == notMouse)
+    typeKeyInput(*text, passedInput(key));
+  // A wheel's turn that the full ring turned away reaches the application as
+  // it came, and leaves nothing held: it is no fault.
+  if (route != KeyRoute::passed && (event.mouse == notMouse || event.mouse == mouseButton))
+    notQueued.push_back(key);
 }
+
+}  // namespace
+
+void forgetRingPushes() { notQueued.clear(); }
+
+void routeTimelineKey(const KeyEvent& event) { notePassed(event, routeKeyEvent(event)); }
+
+void routeTimelineMouse(const KeyEvent& event) { notePassed(event, routeMouseEvent(event)); }
 
 const std::vector<RoutedKey>& notQueuedEvents() { return notQueued; }
 

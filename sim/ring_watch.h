@@ -28,6 +28,10 @@ struct RoutedKey {
 void forgetRingPushes();
 // Routes one event as the hook does, and notes what became of it.
 void routeTimelineKey(const KeyEvent& event);
+// A mouse button's event or a wheel's turn, as the mouse hook routes it
+// (capture/mouse_capture.h): one that passes, the script not capturing it,
+// has a line, as a key that passes has.
+void routeTimelineMouse(const KeyEvent& event);
 
 // What the full ring turned away: passed presses and releases, left-out repeats.
 const std::vector<RoutedKey>& notQueuedEvents();

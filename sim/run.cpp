@@ -12,6 +12,9 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include "capture/mouse_capture.h"
+#include "capture/mouse_input.h"
+#include "script/files.h"
 #include "sim/clock.h"
 #include "sim/output.h"
 #include "sim/typed_text.h"
@@ -98,26 +101,12 @@ bool beforeMain() {
   return true;
 }
 
-// On Windows the interpreter's own path already holds the executable's
-// folder and its lua folder, where the release keeps the helper library.
-// Elsewhere the simulator adds the same folders, and the source tree's lua
-// folder, after the current one.
+// The program's path (script/files.h) holds the executable's folder and its
+// lua folder, where the release keeps the helper library. Elsewhere the
+// simulator's library is the source tree's, looked in first.
 void addLibraryFolders(lua_State* L) {
 #ifndef _WIN32
-  static std::string added;
-  if (added.empty()) {
-    std::string folder;
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n > 0) {
-      folder.assign(path, static_cast<size_t>(n));
-      folder.erase(folder.find_last_of('/') + 1);
-    }
-    added = "./?.lua;";
-    if (!folder.empty())
-      added += folder + "lua/?.lua;" + folder + "lua/?/init.lua;" + folder + "?.lua;" + folder + "?/init.lua;";
-    added += TOLVANE_LUA_SOURCE_DIR "/?.lua;" TOLVANE_LUA_SOURCE_DIR "/?/init.lua;";
-  }
+  static const std::string added = TOLVANE_LUA_SOURCE_DIR "/?.lua;" TOLVANE_LUA_SOURCE_DIR "/?/init.lua;";
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "path");
   const char* current = lua_tostring(L, -1);
@@ -155,6 +144,8 @@ void startRun(const RunSettings& settings, const Timeline& timeline) {
   if (settings.checking) forgetScriptRun();
   forgetKeyRoutes();
   closeKeyGate();
+  captureMouseButtons(false);  // as the program starts: the script asks for the mouse
+  captureMouseWheel(false);
   forgetRingPushes();
   forgetSentKeys();
   runEnd = timeline.end + settings.tail;
@@ -187,6 +178,7 @@ void closeState(lua_State* L) {
 RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
   startRun(settings, timeline);
   RunResult result;
+  if (settings.script) setScriptFolder(settings.script);
   lua_State* L = newScriptState();  // in the command's run never closed, as in the program
   runState = L;
   if (L) {
@@ -230,7 +222,9 @@ std::vector<std::string> leftBehindLines(const RunResult& result) {
     lines.push_back("left down at the end: " + keyInputName(release));
   for (const RoutedKey& key : result.notQueued)
     lines.push_back(
-        std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: " : "passed, the ring full: ") +
+        std::string(key.route == KeyRoute::leftOut ? "left out, the ring full: "
+                    : key.route == KeyRoute::busy  ? "passed, the script busy: "
+                                                   : "passed, the ring full: ") +
         std::to_string(key.time) + " " + keyEventToken(key.vkCode, key.scanCode, key.keyUp, key.character));
   return lines;
 }
@@ -255,8 +249,10 @@ std::vector<std::string> sentFaultLines(const RunResult& result, unsigned allowe
   if (!(allowed & allowHeldKey))
     for (const HeldKey& key : result.heldWhileIdle)
       if (!leftDownAtTheEnd(result, key.release))
-        lines.push_back("held with no key down for 1 s, at " + std::to_string(key.time) + ": " +
-                        keyInputName(key.release));
+        lines.push_back(std::string(isMouseButtonInput(key.release)
+                                        ? "mouse button held with no button or key down for 1 s, at "
+                                        : "held with no key down for 1 s, at ") +
+                        std::to_string(key.time) + ": " + keyInputName(key.release));
   for (const LoneTap& tap : result.loneTaps) {
     if (allowed & (tap.kind == LoneKind::alt ? allowLoneAlt : allowLoneWin)) continue;
     lines.push_back(std::string("lone ") + loneKindName(tap.kind) + " sent at " + std::to_string(tap.time) + ": " +

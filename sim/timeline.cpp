@@ -151,6 +151,50 @@ bool addImeMode(Timeline& timeline, const Token& token, uint64_t now) {
   return true;
 }
 
+// A signed whole number of at most digits digits, with nothing after it
+// but what stop allows; false when there is none.
+bool readSigned(std::string_view text, size_t& used, int32_t& value) {
+  size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const size_t first = i;
+  int64_t n = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < 7) n = n * 10 + (text[i++] - '0');
+  if (i == first || (i < text.size() && text[i] >= '0' && text[i] <= '9')) return false;
+  used = i;
+  value = static_cast<int32_t>(negative ? -n : n);
+  return true;
+}
+
+// wheel:DELTA and hwheel:DELTA, DELTA from -32768 to 32767 and not 0.
+bool addWheel(Timeline& timeline, const Token& token, uint64_t now, bool horizontal) {
+  const std::string_view value = token.text.substr(horizontal ? 7 : 6);
+  size_t used = 0;
+  int32_t delta = 0;
+  if (!readSigned(value, used, delta) || used != value.size() || delta == 0 || delta < -32768 || delta > 32767)
+    return fail(timeline, token, "a wheel's turn is a whole number from -32768 to 32767, not 0 (120 a notch)");
+  TimelineEvent event{now, TimelineAction::wheel, 0, 0, false};
+  event.delta = delta;
+  event.horizontal = horizontal;
+  timeline.events.push_back(std::move(event));
+  return true;
+}
+
+// move:X,Y, each of at most 7 digits, either signed.
+bool addPointer(Timeline& timeline, const Token& token, uint64_t now) {
+  const std::string_view value = token.text.substr(5);
+  size_t used = 0, usedY = 0;
+  int32_t x = 0, y = 0;
+  if (!readSigned(value, used, x) || used >= value.size() || value[used] != ',' ||
+      !readSigned(value.substr(used + 1), usedY, y) || used + 1 + usedY != value.size())
+    return fail(timeline, token, "move: takes the pointer's place as X,Y in pixels");
+  TimelineEvent event{now, TimelineAction::pointer, 0, 0, false};
+  event.x = x;
+  event.y = y;
+  timeline.events.push_back(std::move(event));
+  return true;
+}
+
 bool addToken(Timeline& timeline, const Token& token, uint64_t& now, const KeyLayout& layout) {
   const std::string_view text = token.text;
   if (startsWith(text, "d:")) return addKey(timeline, token, TimelineAction::press, now, layout);
@@ -164,6 +208,9 @@ bool addToken(Timeline& timeline, const Token& token, uint64_t& now, const KeyLa
   }
   if (startsWith(text, "app:")) return addForeground(timeline, token, now);
   if (startsWith(text, "imemode:")) return addImeMode(timeline, token, now);
+  if (startsWith(text, "wheel:")) return addWheel(timeline, token, now, false);
+  if (startsWith(text, "hwheel:")) return addWheel(timeline, token, now, true);
+  if (startsWith(text, "move:")) return addPointer(timeline, token, now);
   if (equals(text, "ime:on")) {
     timeline.events.push_back(TimelineEvent{now, TimelineAction::imeOn, 0, 0, false});
     return true;
@@ -172,7 +219,7 @@ bool addToken(Timeline& timeline, const Token& token, uint64_t& now, const KeyLa
     timeline.events.push_back(TimelineEvent{now, TimelineAction::imeOff, 0, 0, false});
     return true;
   }
-  return fail(timeline, token, "not d:KEY, u:KEY, t:MS, ime:on or ime:off");
+  return fail(timeline, token, "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y");
 }
 
 // The key that the keyboard repeats now, if any: the one pressed last by r:.

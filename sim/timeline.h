@@ -14,6 +14,13 @@
 //   r:KEY:DELAY:EVERY     a press that the keyboard repeats while the key is
 //   r:KEY                 held: DELAY ms after the press, then every EVERY ms
 //                         (r:KEY is r:KEY:500:33, Windows' default settings)
+//   wheel:DELTA           the wheel turns, 120 a notch, up positive (wheel:-120)
+//   hwheel:DELTA          the horizontal wheel turns, right positive
+//   move:X,Y              the pointer moves to the pixel X,Y (0,0 at the start)
+//
+// The mouse buttons are keys with names of their own: d:lbutton u:lbutton,
+// rbutton, mbutton, xbutton1, xbutton2. They reach the mouse hook with the
+// pointer's place, not the keyboard's.
 //
 // Tokens are separated by white space; '#' starts a comment to the end of the
 // line. KEY is a name of the layout's (sim/keynames.h), vk:0xNN or sc:0xNNNN
@@ -35,7 +42,7 @@
 
 #include "sim/keynames.h"
 
-enum class TimelineAction { press, release, imeOn, imeOff, foreground, imeMode };
+enum class TimelineAction { press, release, imeOn, imeOff, foreground, imeMode, wheel, pointer };
 
 struct TimelineEvent {
   uint64_t at;  // milliseconds from the start of the run
@@ -48,6 +55,10 @@ struct TimelineEvent {
   std::string program = {};
   std::string windowClass = {};
   uint32_t imeMode = 0;  // imemode: only
+  int32_t delta = 0;     // wheel: and hwheel: only
+  bool horizontal = false;  // hwheel:
+  int32_t x = 0;            // move: only
+  int32_t y = 0;
 };
 
 struct TimelineError {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture/mouse_input.h"
 #include "synthesis/keyinput.h"
 
 namespace {
@@ -235,6 +236,33 @@ void typeKeyInput(TypedText& text, const KeyInput& input) {
     return;
   }
   pressKey(text, vk);
+}
+
+// The modifiers held, as a chord writes them, Shift with them.
+static std::string modifierPrefix(const TypedText& text) {
+  std::string prefix;
+  if (held(text, isWin)) prefix += "s-";
+  if (held(text, isAlt)) prefix += "M-";
+  if (held(text, isCtrl)) prefix += "^";
+  if (held(text, isShift)) prefix += "S-";
+  return prefix;
+}
+
+void typeMouseInput(TypedText& text, const MouseInput& input) {
+  const KeyInput button = buttonKeyInput(input);
+  text.loneCandidate = 0;  // the Alt or Win key held is used with the mouse
+  const char* what = nullptr;
+  if (input.dwFlags & mouseEventWheel)
+    what = static_cast<int32_t>(input.mouseData) > 0 ? "wheelup" : "wheeldown";
+  else if (input.dwFlags & mouseEventHWheel)
+    what = static_cast<int32_t>(input.mouseData) > 0 ? "wheelright" : "wheelleft";
+  else if (button.wVk && !(button.dwFlags & keyEventKeyUp))
+    what = button.wVk == 0x01   ? "click"
+           : button.wVk == 0x02 ? "rclick"
+           : button.wVk == 0x04 ? "mclick"
+           : button.wVk == 0x05 ? "x1click"
+                                : "x2click";
+  if (what) add(text, modifierPrefix(text) + what, false);
 }
 
 void typeImeOpen(TypedText& text, bool open) {

@@ -38,6 +38,11 @@ struct TypedText {
 
 TypedText startTypedText(const KeyLayout& layout);
 void typeKeyInput(TypedText& text, const KeyInput& input);
+// A click is written with the modifiers held, as a chord is: click, ^click,
+// S-click, M-rclick (rclick, mclick, x1click and x2click for the others); a
+// wheel's turn likewise, wheelup, ^wheeldown, wheelleft, wheelright. A move
+// of the pointer types nothing.
+void typeMouseInput(TypedText& text, const MouseInput& input);
 void typeImeOpen(TypedText& text, bool open);
 // The IME's state as the next key finds it; closed, it ends the composition.
 void setTypedImeOpen(TypedText& text, bool open);

@@ -1,3 +1,4 @@
+#include "capture/mouse_input.h"
 #include "capture/own_injection.h"
 #include "synthesis/held_keys.h"
 #include "synthesis/scan_keys.h"
@@ -28,3 +29,31 @@ void sendKey(KeyInputKind kind, int64_t code, bool up) {
   }
   finishScriptSend();
 }
+
+// The press lands at its place; a release that follows a close lands where
+// the pointer then is, which is the same place. A pointer already there is
+// not moved: a move costs the system a round of its own.
+void sendMouseButtonAt(uint16_t vk, bool up, int32_t x, int32_t y) {
+  int32_t pointerX = 0, pointerY = 0;
+  const bool there = platformPointerPosition(pointerX, pointerY) && pointerX == x && pointerY == y;
+  const MouseInput input =
+      there ? mouseButtonInput(vk, up) : mouseButtonInputAt(vk, up, x, y, platformVirtualScreen());
+  const uint32_t gate = beginScriptSend();
+  if (gateOpen(gate)) {
+    if (sendOwnMouseInput(input)) noteSentKeyInput(buttonKeyInput(input));
+    if (!up && sendsClosedSince(gate)) {
+      const KeyInput release = keyInputFor(KeyInputKind::virtualKey, vk, true);
+      if (sendOwnKeyInput(release)) noteSentKeyInput(release);
+    }
+  }
+  finishScriptSend();
+}
+
+// Nothing is held by a turn or a move.
+static void sendUnheld(const MouseInput& input) {
+  if (gateOpen(beginScriptSend())) sendOwnMouseInput(input);
+  finishScriptSend();
+}
+
+void sendMouseWheel(int32_t delta, bool horizontal) { sendUnheld(mouseWheelInput(delta, horizontal)); }
+void sendMouseMove(int32_t dx, int32_t dy) { sendUnheld(mouseMoveInput(dx, dy)); }

@@ -18,6 +18,15 @@ KeyInput keyInputFor(KeyInputKind kind, int64_t code, bool up);
 // extended key) or a UTF-16 code unit; only the low 16 bits of code count.
 void sendKey(KeyInputKind kind, int64_t code, bool up);
 
+// A mouse button (virtual key 1 to 6) pressed or released at a place of the
+// screen, the pointer taken there; sendKey sends it where the pointer is.
+// Held as its virtual key, as a key is.
+void sendMouseButtonAt(uint16_t vk, bool up, int32_t x, int32_t y);
+// A wheel's turn, WHEEL_DELTA (120) a notch, up or right positive; a move
+// of the pointer, which the system's pointer speed scales.
+void sendMouseWheel(int32_t delta, bool horizontal);
+void sendMouseMove(int32_t dx, int32_t dy);
+
 // The foreground window's IME: whether it is open (the low 32 bits of the
 // answer, none counting as closed), and opening or closing it.
 bool isImeOpen();

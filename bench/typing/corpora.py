@@ -120,9 +120,13 @@ def chat(corpus, chars):
     Backspace, or a last word selected by Shift+Left (and Shift+Right back
     one, sometimes) and typed again after Backspace; some messages are
     followed by Ctrl+Z and the line retyped, or by Ctrl+S."""
-    rules = CHAT_RULES[corpus]
+    return chat_of(sentences(corpus.replace("chat", "prose")), CHAT_RULES[corpus], chars)
+
+
+def chat_of(source, rules, chars):
+    """The chat made of the sentences source by rules, chars strokes or more."""
     rng = random.Random(rules["seed"])
-    source = sentences(corpus.replace("chat", "prose"))
+    source = list(source)
     rng.shuffle(source)
     chunks, total, n = [], 0, 0
     while total < chars:

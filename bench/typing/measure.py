@@ -251,12 +251,13 @@ def percentile(values, p):
     return float(values[min(len(values) - 1, int(math.ceil(p / 100.0 * len(values))) - 1)])
 
 
-def timeline(events):
-    """The events as a timeline of whole milliseconds, in their order."""
+def timeline(events, press="d"):
+    """The events as a timeline of whole milliseconds, in their order; each
+    press written press:KEY (r: for a key that repeats when held alone)."""
     out, now = [], 0
     for time, kind, key in sorted(events, key=event_order):
         if time > now:
             out.append("t:%d" % (time - now))
             now = time
-        out.append("%s:%s" % (kind, key))
+        out.append("%s:%s" % (press if kind == "d" else kind, key))
     return "\n".join(out) + "\n"

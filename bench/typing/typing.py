@@ -16,14 +16,37 @@ model and speed (40 to 140 WPM) it prints, as "NAME VALUE":
     typing_delay_ms_p50_EXAMPLE_CORPUS_MODEL_WPM, _p99_  a key's press to its output
     chord_after_pause_percent_PAUSEms_EXAMPLE_MODEL_WPM  chords right after a word
 
-each per 10,000 meant characters (a chord or a key by name is one). The
-corpora prose and chat and the models steady and hands are the ones to tune
-on; heldout-prose and heldout-chat typed by the model heldout, and the chords
-of the model heldout, are held out. The lowercase bench's figures
-(lowercase.py) come first, as before.
+The first three are per 10,000 meant characters (a chord or a key by name,
+such as ^s or S-<Enter>, is one character):
+- a press of a dual-role key meant a tap or a hold by the typist: a hold
+  when the typist pressed it for a modifier (on a plain keyboard, that
+  modifier held over the other key's press); it is decided by the first of
+  its tap key's and its hold key's presses that the simulator sent from that
+  press to the key's next press (neither: wrong either way);
+- the errors are the edit distance between the meant text and what a user
+  would see typed (tolvane-sim --text), chunk by chunk;
+- the delays run from each typed key's press to the press of that key sent
+  out, over the keys that came out;
+- the chords after a pause: a word of the prose typed by the model, then,
+  PAUSE ms after the release of its last key, the dual-role key pressed for
+  Shift+letter (home-row-mods: Shift or Ctrl, half each) with the model's
+  lead and release; the share of the trials typed as the word and the chord.
+
+The corpora prose and chat and the models steady and hands are the ones to
+tune on; heldout-prose and heldout-chat typed by the model heldout, and the
+chords of the model heldout, are held out: other pages, other editing, other
+timing. Each timeline is typed by a fixed seed. The lowercase bench's
+figures (lowercase.py) come first, as before.
+
+Options choose a part of the runs (--part, --example, --corpus, --model,
+--wpm), another library folder (--lib), the worst wrong decisions of each
+run, each with its text and the timeline around it to replay in tolvane-sim
+(--show N: N false holds and N false taps, the first of each chunk, from the
+chunks with the most errors), and the runs' whole timelines (--keep DIR).
 """
 
 import argparse
+import concurrent.futures
 import multiprocessing
 import os
 import subprocess
@@ -78,6 +101,14 @@ def simulate(script, timeline, text, layout="us"):
     return run.stdout
 
 
+def simulate_both(script, timeline, layout="us"):
+    """The --text line and the lines of one timeline, the two runs at once."""
+    with concurrent.futures.ThreadPoolExecutor(2) as both:
+        text = both.submit(simulate, script, timeline, True, layout)
+        lines = both.submit(simulate, script, timeline, False, layout)
+        return text.result(), lines.result()
+
+
 def seed(*parts):
     return zlib.crc32("/".join(str(p) for p in parts).encode())
 
@@ -98,10 +129,10 @@ def job_lowercase(language, wpm):
     delays = {}
     for name, script in CONTEXT["lowercase_scripts"].items():
         example, _, today = name.partition("_")
-        typed = simulate(script, timeline, True, layout)
+        typed, lines = simulate_both(script, timeline, layout)
         figures.append(("typing_misfires_per_10k_%s_%s_%d%s" % (example, language, wpm, "_today" if today else ""),
                         "%.1f" % lowercase.misfires(chunks, typed, measure.edit_distance)))
-        sent = measure.output_presses(simulate(script, timeline, False, layout))
+        sent = measure.output_presses(lines)
         delays[name] = measure.delays(presses, sent)
     return figures, delays, []
 
@@ -132,11 +163,11 @@ def job_both(example, corpus, model, wpm):
     intended = [measure.render(chunk) for chunk in chunks]
     typed = typist.type_chunks(chunks, example, typist.MODELS[model], wpm, seed(corpus, model, wpm))
     check_plain(typed, intended, what)
-    timeline = measure.timeline(typed.events)
+    timeline = measure.timeline(typed.events, "r")
     keep(example, corpus, model, wpm, timeline)
-    script = CONTEXT["scripts"][example]
-    text = simulate(script, timeline, True)
-    sent = measure.output_presses(simulate(script, timeline, False))
+    script = CONTEXT["script"] = CONTEXT["scripts"][example]
+    text, lines = simulate_both(script, timeline)
+    sent = measure.output_presses(lines)
     errors, typed_chunks = measure.chunk_errors(intended, text)
     decided = measure.decisions(typed.dual_presses, typist.DUALS[example], sent)
     false_holds, false_taps = measure.wrong_decisions(decided)
@@ -149,7 +180,12 @@ def job_both(example, corpus, model, wpm):
                ("typing_errors_per_10k_" + suffix, per10k(sum(errors))),
                ("typing_delay_ms_p50_" + suffix, "%.0f" % measure.percentile(delays, 50)),
                ("typing_delay_ms_p99_" + suffix, "%.0f" % measure.percentile(delays, 99))]
-    shown = show_wrong(what, false_holds + false_taps, typed, intended, typed_chunks)
+    shown = show_wrong(what, worst(false_holds, typed, errors) + worst(false_taps, typed, errors), typed, intended,
+                       typed_chunks)
+    if CONTEXT["show"]:
+        holds = sum(1 for d in decided if d[2] == "hold")
+        shown.insert(0, "== %s: %d holds meant, %d decided taps; %d taps meant, %d decided holds" %
+                     (what, holds, len(false_taps), len(decided) - holds, len(false_holds)))
     return figures, {}, shown
 
 
@@ -160,9 +196,10 @@ def job_chords(example, model, wpm):
                                        CONTEXT["chord_trials"] * len(PAUSES), seed("chords", example, model, wpm))
     intended = [measure.render(strokes) for _, strokes in trials]
     check_plain(typed, intended, what)
-    timeline = measure.timeline(typed.events)
+    timeline = measure.timeline(typed.events, "r")
     keep(example, "chords", model, wpm, timeline)
-    text = simulate(CONTEXT["scripts"][example], timeline, True)
+    CONTEXT["script"] = CONTEXT["scripts"][example]
+    text = simulate(CONTEXT["script"], timeline, True)
     _, typed_chunks = measure.chunk_errors(intended, text)
     percent = measure.chords_after_pause([(p, i) for (p, _), i in zip(trials, intended)], typed_chunks)
     figures = [("chord_after_pause_percent_%dms_%s_%s_%d" % (p, example, model, wpm), "%.1f" % percent[p])
@@ -174,7 +211,7 @@ def job_chords(example, model, wpm):
         for n in spread(wrong, CONTEXT["show"]):
             shown.append("== %s: after a pause of %d ms, %s came out as %s" %
                          (what, trials[n][0], "".join(intended[n]), "".join(typed_chunks[n])))
-            shown.append("   timeline (from %d ms): %s" % around(typed.events, separators[n] + 1, separators[n + 1] - 1))
+            shown += replayed(*around(typed.events, separators[n] + 1, separators[n + 1] - 1))
     return figures, {}, shown
 
 
@@ -191,6 +228,22 @@ def spread(items, n):
     return [items[i * len(items) // n] for i in range(n)]
 
 
+def worst(wrong, typed, errors):
+    """CONTEXT["show"] of the wrong decisions, the first of each chunk, from
+    the chunks with the most errors (evenly spread when the chunks of the
+    typed text could not be told apart)."""
+    n = CONTEXT["show"]
+    if not n:
+        return []
+    if len(errors) != len(typed.separators):
+        return spread(sorted(wrong), n)
+    first = {}
+    for d in sorted(wrong):
+        first.setdefault(sum(1 for s in typed.separators if s < d[0]), d)
+    ranked = sorted(first, key=lambda chunk: (-errors[chunk], chunk))
+    return [first[chunk] for chunk in ranked[:n]]
+
+
 def show_wrong(what, wrong, typed, intended, typed_chunks):
     """A few wrong decisions, each with the text meant and typed around it and
     the timeline of the keys pressed around it, times relative, as
@@ -199,7 +252,7 @@ def show_wrong(what, wrong, typed, intended, typed_chunks):
         return []
     out = []
     separators = typed.separators
-    for time, key, meant, decided in spread(sorted(wrong), CONTEXT["show"]):
+    for time, key, meant, decided in wrong:
         chunk = sum(1 for s in separators if s < time)
         out.append("== %s: %s meant a %s at %d ms, decided %s" % (what, key, meant, time, decided))
         if chunk < len(intended):
@@ -209,7 +262,18 @@ def show_wrong(what, wrong, typed, intended, typed_chunks):
             out.append("   meant: %s" % "".join(intended[chunk][lo:done + 20]))
             if typed_chunks is not None and chunk < len(typed_chunks):
                 out.append("   typed: %s" % "".join(typed_chunks[chunk][lo:done + 20]))
-        out.append("   timeline (from %d ms): %s" % around(typed.events, time - 800, time + 500))
+        out += replayed(*around(typed.events, time - 800, time + 500))
+    return out
+
+
+def replayed(start, timeline):
+    """A shown timeline, and what the simulator's --trace says of it when it
+    has that option."""
+    out = ["   timeline (from %d ms): %s" % (start, timeline)]
+    if CONTEXT.get("trace") and timeline:
+        run = subprocess.run([CONTEXT["sim"], "--layout", "us", "--trace", CONTEXT["script"], timeline],
+                             capture_output=True, text=True)
+        out += ["   | " + line for line in (run.stdout + run.stderr).rstrip("\n").split("\n")]
     return out
 
 
@@ -226,15 +290,19 @@ def around(events, start, end):
     if not chosen:
         return start, ""
     first = chosen[0][0]
-    return first, measure.timeline([(t - first, kind, k) for t, kind, k in chosen]).replace("\n", " ").strip()
+    return first, measure.timeline([(t - first, kind, k) for t, kind, k in chosen], "r").replace("\n", " ").strip()
 
 # ----------------------------------------------------------------------------
+
+
+JOBS = {"lowercase": job_lowercase, "lowercase_chords": job_lowercase_chords, "both": job_both,
+        "chords": job_chords}
 
 
 def run(job):
     kind, arguments = job
     try:
-        return globals()["job_" + kind](*arguments)
+        return JOBS[kind](*arguments)
     except RuntimeError as e:
         return None, None, ["typing.py: %s" % e]
 
@@ -253,7 +321,8 @@ def main():
                         help="lowercase (the old figures), both (the corpora) or chords (after a pause)")
     parser.add_argument("--lib", help="a folder of the library to use instead of the tree's lua/")
     parser.add_argument("--show", type=int, default=0, metavar="N",
-                        help="print N wrong decisions of each run, with their timelines, on standard error")
+                        help="print on standard error, for each run, N false holds and N false taps from the "
+                             "chunks with the most errors, each with its text and timeline")
     parser.add_argument("--keep", metavar="DIR", help="write each run's timeline to DIR")
     parser.add_argument("--jobs", type=int, default=4, help="runs at once (default 4)")
     args = parser.parse_args()
@@ -291,6 +360,11 @@ def main():
             jobs += [("chords", (e, m, w)) for e in examples for m in models for w in wpms]
         failed = False
         delays = {}
+        if args.show:
+            usage = subprocess.run([args.sim, "--help"], capture_output=True, text=True).stdout
+            CONTEXT["trace"] = "--trace" in usage
+            print("(each timeline below replays with: %s --layout us --text SCRIPT 'TIMELINE'%s)" %
+                  (args.sim, "; after | what --trace says of it" if CONTEXT["trace"] else ""), file=sys.stderr)
         with multiprocessing.get_context("fork").Pool(max(1, args.jobs)) as pool:
             for figures, job_delays, shown in pool.imap(run, jobs):
                 for line in shown:

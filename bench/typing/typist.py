@@ -19,9 +19,11 @@ release; MODELS names them:
              0-120 ms after it or (1 in 5) before its release, a rest 1 press
              in 200
 
-Every time is a whole millisecond. The typist holds a modifier across a run
+Every time is a whole millisecond. No key is held for 500 ms, the keyboard's
+repeat delay (the timelines press keys with r:, so that a key held alone
+repeats as on Windows). The typist holds a modifier across a run
 of strokes that take the same modifier key and releases it before the next
-press; a key pressed again waits for its own release and 10 ms more.
+press; a key pressed again waits for its own release and 10 to 60 ms more.
 
 Under space-shift, Shift is the Space key and Ctrl the real left Ctrl; under
 home-row-mods, Shift is F or J and Ctrl D or K, of the other hand than the
@@ -29,8 +31,10 @@ key (keys of neither hand, such as Enter and the arrows, count as the right
 hand's). The same events on a plain keyboard, the modifier keys as
 themselves, give the meant text (measure.plain_keyboard)."""
 
+import collections
 import math
 import random
+import types
 
 HANDS = {}
 for _k in list("12345qwertasdfgzxcvb") + ["grave"]:
@@ -68,56 +72,55 @@ def lognormal(rng, median, sigma):
     return median * math.exp(rng.gauss(0, sigma))
 
 
-class Model:
-    """A typing model's parameters (see the module's text)."""
+# A typing model's parameters (the module's text tells what each does).
+Model = collections.namedtuple("Model", "interval_sigma hold_median hold_sigma lead after early rest "
+                                        "cross same in_word after_space")
 
-    def __init__(self, name, interval_sigma, hold_median, hold_sigma, lead, after, early, rest,
-                 cross=1.0, same=1.0, in_word=1.0, after_space=1.0):
-        self.name, self.interval_sigma = name, interval_sigma
-        self.hold_median, self.hold_sigma = hold_median, hold_sigma
-        self.lead, self.after, self.early, self.rest = lead, after, early, rest
-        self.cross, self.same, self.in_word, self.after_space = cross, same, in_word, after_space
 
-    def interval(self, rng, wpm, last, key):
-        median = 12000.0 / wpm
-        if last is not None and HANDS.get(last) and HANDS.get(key):
-            median *= self.same if HANDS[last] == HANDS[key] else self.cross
-        median *= self.after_space if last == "space" else self.in_word
-        return max(5, int(round(lognormal(rng, median, self.interval_sigma))))
+def timing(interval_sigma, hold_median, hold_sigma, lead, after, early, rest, cross=1.0, same=1.0, in_word=1.0,
+          after_space=1.0):
+    return Model(interval_sigma, hold_median, hold_sigma, lead, after, early, rest, cross, same, in_word,
+                 after_space)
 
-    def hold(self, rng):
-        if self.rest and rng.random() < self.rest:
-            return rng.randint(150, 300)
-        return max(15, int(round(lognormal(rng, self.hold_median, self.hold_sigma))))
+
+def interval(m, rng, wpm, last, key):
+    """The time from the press of last to the press of key."""
+    median = 12000.0 / wpm
+    if last is not None and HANDS.get(last) and HANDS.get(key):
+        median *= m.same if HANDS[last] == HANDS[key] else m.cross
+    median *= m.after_space if last == "space" else m.in_word
+    return max(5, int(round(lognormal(rng, median, m.interval_sigma))))
+
+
+def hold(m, rng):
+    """How long a key is held: now and then a finger resting on it."""
+    if m.rest and rng.random() < m.rest:
+        return rng.randint(150, 300)
+    return min(450, max(15, int(round(lognormal(rng, m.hold_median, m.hold_sigma)))))
 
 
 MODELS = {
-    "steady": Model("steady", 0.45, 85, 0.3, lead=(20, 60), after=(10, 40), early=0.0, rest=0.0),
-    "hands": Model("hands", 0.45, 85, 0.3, lead=(40, 160), after=(10, 60), early=0.1, rest=1 / 300.0,
-                   cross=0.75, same=1.3),
-    "heldout": Model("heldout", 0.5, 100, 0.4, lead=(30, 250), after=(0, 120), early=0.2, rest=1 / 200.0,
-                     in_word=0.8, after_space=1.6),
+    "steady": timing(0.45, 85, 0.3, lead=(20, 60), after=(10, 40), early=0.0, rest=0.0),
+    "hands": timing(0.45, 85, 0.3, lead=(40, 160), after=(10, 60), early=0.1, rest=1 / 300.0, cross=0.75,
+                   same=1.3),
+    "heldout": timing(0.5, 100, 0.4, lead=(30, 250), after=(0, 120), early=0.2, rest=1 / 200.0, in_word=0.8,
+                     after_space=1.6),
 }
 
 CHUNK_PAUSE = 1500  # ms before and after the separator that ends a chunk
 
 
-class Typed:
+def new_typed():
     """What the typist did: the events on the example's keys and on a plain
-    keyboard, the presses of the dual-role keys with what each meant, and
-    the presses of the strokes' own keys."""
-
-    def __init__(self):
-        self.events, self.plain = [], []
-        self.dual_presses = []  # (time, key, "tap" | "hold")
-        self.presses = []       # (time, key)
-        self.separators = []    # the presses of F12 that end the chunks
+    keyboard, the presses of the dual-role keys with what each meant, the
+    presses of the strokes' own keys and those of F12 that end the chunks."""
+    return types.SimpleNamespace(events=[], plain=[], dual_presses=[], presses=[], separators=[])
 
 
 def type_chunks(chunks, example, model, wpm, seed):
     """Types each chunk of strokes, then pauses, taps F12 and pauses."""
     rng = random.Random(seed)
-    typed = Typed()
+    typed = new_typed()
     duals = DUALS[example]
     free = {}  # key -> the first moment it may be pressed again
     t = 1000
@@ -128,6 +131,11 @@ def type_chunks(chunks, example, model, wpm, seed):
         typed.separators.append(t)
         t += 60 + CHUNK_PAUSE
     return typed
+
+
+def ready(free, key, rng):
+    """When key may be pressed again: 10 to 60 ms after its release."""
+    return free.get(key, 0) + rng.randint(0, 50)
 
 
 def add_tap(typed, key, down, up, duals, meant, free, plain=None):
@@ -147,19 +155,20 @@ def type_strokes(strokes, example, model, wpm, rng, typed, free, start, duals):
     end = start
     for key, mods in strokes:
         mk = modifier_key(example, sorted(mods)[0], key) if mods else None
-        press = start if last_press is None else last_press + model.interval(rng, wpm, last_key, key)
-        press = max(press, free.get(key, 0))
+        press = start if last_press is None else last_press + interval(model, rng, wpm, last_key, key)
+        press = max(press, ready(free, key, rng))
         if held and held[0] != mk:
             press = max(press, held[2] + 3)
-            release_modifier(typed, held, press, model, rng, duals, free, example)
+            # the modifier's own key pressed next waits for its release
+            release_modifier(typed, held, None if key == held[0] else press, model, rng, duals, free, example)
             held = None
-            press = max(press, free.get(key, 0))
+            press = max(press, ready(free, key, rng))
         if mk and not held:
             lead = rng.randint(*model.lead)
-            down = max(press - lead, free.get(mk, 0), last_press + 1 if last_press is not None else 0)
-            press = max(press, down + 10)
+            down = max(press - lead, ready(free, mk, rng), last_press + 1 if last_press is not None else 0)
+            press = max(press, down + lead)
             held = [mk, down, None, None]
-        release = press + model.hold(rng)
+        release = press + hold(model, rng)
         add_tap(typed, key, press, release, duals, "tap", free)
         typed.presses.append((press, key))
         if held:
@@ -174,14 +183,15 @@ def type_strokes(strokes, example, model, wpm, rng, typed, free, start, duals):
 
 def release_modifier(typed, held, next_press, model, rng, duals, free, example):
     """The modifier's release: after its last key's release, or now and then
-    between that key's press and release; always before the next press."""
+    between that key's press and release; always before the next press, in
+    the 30 ms before it when the next key comes too soon."""
     key, down, last_press, last_release = held
     if model.early and rng.random() < model.early and last_release - last_press > 12:
         up = rng.randint(last_press + 5, last_release - 5)
     else:
         up = last_release + rng.randint(*model.after)
-    if next_press is not None:
-        up = min(up, next_press - 2)
+    if next_press is not None and up > next_press - 2:  # let go as the next key comes
+        up = rng.randint(max(last_press + 1, next_press - 30), next_press - 2)
     up = max(up, last_press + 1)
     add_tap(typed, key, down, up, duals, "hold", free, plain_name(example, key))
 
@@ -194,7 +204,7 @@ def type_chords(words, example, model, wpm, pauses, trials, seed):
     home-row-mods Shift+letter or Ctrl+letter, half each. Returns (pause,
     strokes) for each trial and the typing."""
     rng = random.Random(seed)
-    typed = Typed()
+    typed = new_typed()
     duals = DUALS[example]
     free = {}
     t = 1000
@@ -207,9 +217,9 @@ def type_chords(words, example, model, wpm, pauses, trials, seed):
         letter = rng.choice("abcdefghijklmnopqrstuvwxyz")
         mod = rng.choice(mods)
         mk = modifier_key(example, sorted(mod)[0], letter)
-        down = max(end + pause, free.get(mk, 0))
-        press = max(down + rng.randint(*model.lead), free.get(letter, 0))
-        release = press + model.hold(rng)
+        down = max(end + pause, ready(free, mk, rng))
+        press = max(down + rng.randint(*model.lead), ready(free, letter, rng))
+        release = press + hold(model, rng)
         add_tap(typed, letter, press, release, duals, "tap", free)
         typed.presses.append((press, letter))
         release_modifier(typed, [mk, down, press, release], None, model, rng, duals, free, example)

@@ -9,12 +9,14 @@
 --   tv.without(...)         modifiers released first
 --   tv.dual{...}            a dual-role key (tolvane.dual)
 --   tv.oneShot(...)         a one-shot modifier (tolvane.oneshot)
+--   tv.mouseMove(dx, dy)    the pointer moving while the key is held (tolvane.mouse)
 
 local names = require("tolvane.names")
 local send = require("tolvane.send")
 local state = require("tolvane.held")
 local layers = require("tolvane.layers")
 local oneshot = require("tolvane.oneshot")
+local mouse = require("tolvane.mouse")
 
 local lookup, members = names.lookup, names.members
 local sentDown, up = send.sentDown, send.up
@@ -111,6 +113,7 @@ local function perform(action, ev)
     action:on()
     return {layer = action}
   end
+  if mouse.isMotion(action) then return {motion = mouse.start(action, ev)} end
   if kind == "function" then
     action(ev)
     return {fn = action}
@@ -134,6 +137,7 @@ function actions.finish(entry, ev)
   if entry.withShot then state.unhold(entry.withShot) end
   if entry.shot then oneshot.release(entry.shot, ev) end
   if entry.layer then entry.layer:off() end
+  if entry.motion then entry.motion.stop() end
   if entry.restore then state.restore() end
 end
 

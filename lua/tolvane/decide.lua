@@ -198,7 +198,7 @@ local function dispatchRelease(ev)
 end
 
 -- An event that no waiting key holds back.
-local function ordinary(ev)
+local function handleOrdinary(ev)
   if ev.up then return dispatchRelease(ev) end
   if physical[ev.id] or held[ev.id] then
     ev.isRepeat = true
@@ -217,6 +217,13 @@ local function ordinary(ev)
   taps.notePress(ev)
   if combo.take(ev) then return end
   if not chordPress(ev) then dispatchPress(ev) end
+end
+
+-- What is sent for an event goes where it was made (tolvane.send).
+local function ordinary(ev)
+  local before = send.handling(ev)
+  handleOrdinary(ev)
+  send.handling(before)
 end
 wait.setPipeline(ordinary)
 combo.setOnward(function(ev)

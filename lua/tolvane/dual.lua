@@ -6,22 +6,32 @@
 -- they had just come.
 --
 -- Its rules, by moment (dual.rules), each list asked in order, the first
--- that answers deciding:
---   press         quickTap   pressed again within quickTap ms of its last
---                            tap's release, no key pressed between: its
---                            tap key, held
---                 priorIdle  pressed within priorIdle ms of the last press
---                            (a typing streak): a tap at once, down at the
---                            press and up at the release
---   other press   repeatInside  a repeat of a key pressed inside: a hold
+-- that answers deciding (tolvane-sim --trace prints which):
+--   press         priorIdle     pressed within priorIdle ms of the last press
+--                               (the old streak): a tap at once
+--   other press   click         a mouse button: a hold, its modifier before the click
+--                 repeatInside  a repeat of a key pressed inside: a hold
 --                 heldBefore    a repeat of a key held from before: nothing
---                 hands      a key of the same hand: a tap
---                 holdKeys   a key not in the list: a tap
---                 decide     "press": a hold
---   other release decide     "release": a key pressed and released inside,
---                            a hold
---   release       release    released first (a roll): a tap
---   timer         timeout    held that long undecided: a hold (none without it)
+--                 hands         a key of the same hand: a tap
+--                 holdKeys      a key not in the list: a tap
+--                 holdAfterTap  pressed again within holdAfterTap ms of its
+--                               tap's release: a hold (a capital after a space)
+--                 decide        "press": a hold
+--   other release inWord        pressed within inWord ms of a letter's press,
+--                               a letter pressed and released inside: a tap
+--                               (a roll from a word into the next)
+--                 streak        pressed within streak ms of the last press,
+--                               a key pressed and released inside: a tap
+--                 decide        "release": a key pressed and released
+--                               inside, a hold
+--   release       afterKey      pressed within afterKey ms of the last press,
+--                               the key inside later, still down: a hold
+--                 overlap       a key pressed inside down overlap ms: a hold
+--                 release       else (a roll): a tap
+--   repeat        quickTap      pressed again within quickTap ms of its
+--                               tap's release: its tap key, held
+--   timer         quickTap      waiting for that repeat: nothing
+--                 timeout       held that long undecided: a hold (none without it)
 
 local keyTables = require("tolvane.keys")
 local names = require("tolvane.names")
@@ -30,6 +40,7 @@ local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
 local wait = require("tolvane.wait")
+local mouse = require("tolvane.mouse")
 
 local MOD = clock.MOD
 local physical, held = state.physical, state.held
@@ -47,11 +58,11 @@ dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 -- the rule of a hold at another key's press.
 dual.defaults = {
   letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
-            holdAfterTap = false, streak = 150},
+            holdAfterTap = false, streak = 150, inWord = false},
   thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
-           holdAfterTap = 150, streak = 150},
+           holdAfterTap = 150, streak = 150, inWord = 150},
   other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
-           holdAfterTap = false, streak = false},
+           holdAfterTap = false, streak = false, inWord = false},
 }
 
 -- Whether an action holds Ctrl, Alt or Win: the streak's default applies
@@ -72,8 +83,10 @@ local function holdsShortcutModifier(action)
 end
 
 local kinds = {}  -- sc -> "letter" | "thumb"
+local letters = {}  -- sc -> true: the keys of a to z
 for _, key in ipairs(keyTables.jp) do
   if key.name:match("^%l$") or key.name == "semicolon" then kinds[key.sc] = "letter" end
+  if key.name:match("^%l$") then letters[key.sc] = true end
 end
 for _, sc in ipairs({0x39, 0x7B, 0x79, 0x70}) do kinds[sc] = "thumb" end  -- space, 無変換, 変換, かな
 
@@ -85,6 +98,8 @@ local decided = {}  -- id -> "hold", "tap" (its tap key held) or "tapped" (its t
 local lastPress     -- the time of the last fresh press that counts for a streak
 local lastTap       -- {id, time}: the last tap's release, until another key is pressed
 local gaps = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last press
+local lastPressId   -- the key of that press
+local afterLetter = setmetatable({}, {__mode = "k"})  -- press event -> true: the last press was a letter's
 
 local function duration(value, what, level)
   if value == false or value == 0 then return false end
@@ -96,8 +111,8 @@ end
 
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
                priorIdle = true, hands = true, holdKeys = true, overlap = true, afterKey = true,
-               holdAfterTap = true, streak = true}
-local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak"}
+               holdAfterTap = true, streak = true, inWord = true}
+local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak", "inWord"}
 
 local Dual = {}
 
@@ -130,6 +145,7 @@ function dual.action(roles, level)
   for _, name in ipairs(durations) do
     if roles[name] ~= nil then duration(roles[name], name, level + 1) end
   end
+  mouse.captureButtons()  -- a click decides it
   local tap, holding = roles.tap, roles.hold
   if tap == nil then tap = false end
   if holding == nil then holding = false end
@@ -160,6 +176,15 @@ function dual.undecided()
   return w ~= nil and w.kind == "dual"
 end
 
+---The undecided key's press and the events held back behind it, in order;
+---nil when no key is undecided.
+function dual.heldBack()
+  if not undecided then return nil end
+  local events = {undecided.ev}
+  for _, ev in ipairs(undecided.queue) do events[#events + 1] = ev end
+  return events
+end
+
 ---The short form of a remap to a dual-role action:
 ---tv.dual("space", {tap = "space", hold = "lshift", timeout = 200}) is
 ---tv.remap{space = tv.dual{tap = "space", hold = "lshift", timeout = 200}}.
@@ -178,10 +203,15 @@ end
 
 -- A fresh press that went through the rules: the gap since the last press,
 -- which a dual-role key's streak rule reads, and the end of a quick tap's
--- chance for every other key.
+-- chance for every other key. A click ends a typing streak.
 function dual.notePress(ev)
   if lastPress then gaps[ev] = (ev.time - lastPress) % MOD end
-  if not modifiers[ev.id] then lastPress = ev.time end
+  afterLetter[ev] = letters[lastPressId] or nil
+  if mouse.isButton(ev.id) then
+    lastPress, lastPressId = nil, nil
+  elseif not modifiers[ev.id] then
+    lastPress, lastPressId = ev.time, ev.id
+  end
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
 end
 
@@ -213,6 +243,9 @@ local byMoment = {
     end},
   },
   otherPress = {
+    {name = "click", fn = function(_, ev)
+      if mouse.isButton(ev.id) then return "hold" end
+    end},
     {name = "repeatInside", fn = function(w, ev)
       if w.data.inside[ev.id] == "down" then return "hold" end
     end},
@@ -234,6 +267,13 @@ local byMoment = {
     end},
   },
   otherRelease = {
+    {name = "inWord", fn = function(w, ev)
+      local r, gap = w.data.rules, w.data.gap
+      if r.inWord and gap and gap < r.inWord and w.data.afterLetter and letters[ev.id]
+          and w.data.inside[ev.id] == "down" then
+        return "tap"
+      end
+    end},
     {name = "streak", fn = function(w, ev)
       local r, gap = w.data.rules, w.data.gap
       if r.streak and gap and gap < r.streak and not (r.afterKey and gap < r.afterKey)
@@ -313,7 +353,7 @@ wait.kind("dual", byMoment)
 -- The press of a key whose action is dual-role, with the rules for it: a
 -- tap at once, or undecided.
 function dual.press(ev, r)
-  local w = wait.begin("dual", ev, {rules = r, inside = {}, pressedAt = {}, gap = gaps[ev],
+  local w = wait.begin("dual", ev, {rules = r, inside = {}, pressedAt = {}, gap = gaps[ev], afterLetter = afterLetter[ev],
                                     again = tappedWithin(ev.id, ev.time, r.quickTap),
                                     afterTap = tappedWithin(ev.id, ev.time, r.holdAfterTap)})
   if wait.active() == w and r.timeout then wait.setTimer(w, ev.time + r.timeout) end

@@ -76,7 +76,17 @@ local function layout(...)
   return list
 end
 
+-- The mouse's buttons and the wheel's four directions, in every layout. A
+-- button's code is 0x10000 + its virtual key, as a captured button's event
+-- is known (it has no scan code); the wheel's directions come after them.
+local mouse = {
+  {"lbutton", 0x01, 0x10001}, {"rbutton", 0x02, 0x10002}, {"mbutton", 0x04, 0x10004},
+  {"xbutton1", 0x05, 0x10005}, {"xbutton2", 0x06, 0x10006},
+  {"wheelup", 0, 0x20001}, {"wheeldown", 0, 0x20002}, {"wheelleft", 0, 0x20003}, {"wheelright", 0, 0x20004},
+}
+
 return {
+  mouse = layout(mouse),
   jp = layout(shared, japanese, functionKeys, editing, imeKeys, others),
   us = layout(shared, us, functionKeys, editing, others),
   -- Names that stand for either key of a pair: the left one when sent.

@@ -26,7 +26,10 @@ function names.setLayout(name, level)
   if not list then error(("no keyboard layout is named %q: take \"jp\" or \"us\""):format(tostring(name)), level) end
   byName, byScan, byPair, layoutName = {}, {}, {}, name
   local keys = {}
-  for _, key in ipairs(list) do
+  local all = {}
+  for _, key in ipairs(list) do all[#all + 1] = key end
+  for _, key in ipairs(keyTables.mouse) do all[#all + 1] = key end
+  for _, key in ipairs(all) do
     byName[key.name] = key
     byScan[key.sc] = byScan[key.sc] or key
     byPair[key.sc * 0x10000 + key.vk] = key
@@ -143,7 +146,8 @@ function names.members(key, level)
   return {lookup(key, level + 1).sc}
 end
 
----The scan code of a key (0xE000 or-ed in for an extended key).
+---The scan code of a key (0xE000 or-ed in for an extended key); for a mouse
+---button or a wheel's direction, the library's code for it (0x10001 for lbutton).
 function names.sc(key) return lookup(key, 3).sc end
 
 ---The virtual key that the layout gives a key.

@@ -5,6 +5,7 @@ local names = require("tolvane.names")
 local state = require("tolvane.held")
 local layers = require("tolvane.layers")
 local actions = require("tolvane.actions")
+local mouse = require("tolvane.mouse")
 
 local lookup, members = names.lookup, names.members
 local checked = actions.checked
@@ -12,10 +13,13 @@ local active = layers.active
 
 local rules = {}
 
+-- A rule of a mouse button or a wheel's direction has its events captured.
 local function ruleTable(list, level)
   local byId = {}
   for key, action in pairs(list) do
-    byId[lookup(key, level + 1).sc] = checked(action, level + 1)
+    local id = lookup(key, level + 1).sc
+    byId[id] = checked(action, level + 1)
+    mouse.noteInput(id)
   end
   return byId
 end

@@ -13,9 +13,36 @@ local lone = {}      -- id -> true: a masked key sent down, no key pressed since
 send.sentDown = sentDown
 send.MASK = 0xE8     -- an unassigned virtual key
 
--- A key is its scan code, or 0x10000 + its virtual key when it came without one.
+-- The captured event being handled: a mouse button sent for it lands at its
+-- place, a wheel's turn turns by as much as it did (nil: a key's event, or
+-- none; a button then lands where the pointer is, a turn is one notch).
+local handling
+
+function send.handling(ev)
+  local before = handling
+  handling = ev
+  return before
+end
+
+-- The wheel's directions: {delta's sign, horizontal}.
+local wheels = {[0x20001] = {1, false}, [0x20002] = {-1, false}, [0x20003] = {-1, true}, [0x20004] = {1, true}}
+send.wheels = wheels
+
+-- A turn of the wheel at the press of its direction; its release sends nothing.
+local function turn(id, up)
+  if up then return end
+  local delta = handling and handling.delta
+  delta = delta and math.abs(delta) or 120
+  tolv_sendMouseWheel(wheels[id][1] * delta, wheels[id][2])
+end
+
+-- A key is its scan code, or 0x10000 + its virtual key when it came without
+-- one (a mouse button among them); a wheel's direction turns the wheel.
 function send.sendKey(id, up)
-  if id >= 0x10000 then tolv_sendVkCode(id - 0x10000, up) else tolv_sendScanCode(id, up) end
+  if wheels[id] then return turn(id, up) end
+  if id < 0x10000 then return tolv_sendScanCode(id, up) end
+  local x, y = handling and handling.x, handling and handling.y
+  if x and id <= 0x10006 then tolv_sendVkCode(id - 0x10000, up, x, y) else tolv_sendVkCode(id - 0x10000, up) end
 end
 local sendKey = send.sendKey
 

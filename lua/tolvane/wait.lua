@@ -9,13 +9,16 @@
 --     otherPress    another key's press, a repeat among them
 --     otherRelease  another key's release
 --     release       its own release
---     repeat        its own repeat; undecided, the repeat is dropped
+--     repeat        its own repeat; undecided, the repeat is dropped,
+--                   decided, it is replayed after the output
 --     timer         the timer of wait.setTimer (ev: {time = due})
 --   A rule is {name = "quickTap", fn = function(w, ev) ... end}: the first
 --   that returns an outcome decides. Two answers decide nothing and stop the
 --   list: "wait" (the event stays held back) and "drop" (the event is
---   dropped). spec.settle(w, outcome, ev, moment) does the kind's output;
---   it may take from w.queue the events that its output used.
+--   dropped). Every event but the key's own press is in w.queue when the
+--   rules hear it. spec.settle(w, outcome, ev, moment) does the kind's
+--   output; it may take from w.queue the events that its output used (a
+--   tap's own release, a chord's keys).
 --   spec.observe(w, ev, moment), when given, runs after the rules of an
 --   event that decided nothing: what the kind keeps of the events inside.
 --   wait.begin(name, ev, data) -> w   ev's key waits (w.ev, w.data, w.kind),
@@ -34,6 +37,8 @@
 --   wait.take(ev)               an event while a key waits: held back or
 --                               deciding; false when no key waits
 --   wait.active()               the waiting key, or nil
+--   wait.setPipeline(fn)        what handles a replayed event once no key
+--                               waits (tolvane.decide's ordinary path)
 --   wait.heldBack()             the captured events still held back, in the
 --                               order they came, the waiting key's own press first
 --

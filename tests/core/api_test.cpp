@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "script/held_back.h"
 #include "tests/core/fixture.h"
 
 namespace {
@@ -170,6 +173,42 @@ TEST_F(ApiTest, TheFirstAskForInputOpensTheGate) {
     pushKeyEvent(numberedEvent(1));
     run(chunk);
     EXPECT_EQ(opens, keyGateOpen());
+  }
+}
+
+// What the script says it holds back goes, at a stop, to the front of the
+// input array, in the order told, ahead of the events still waiting; each
+// telling replaces the last, and values short of a whole event are left out.
+TEST_F(ApiTest, HeldBackEventsGoFirstAtAStop) {
+  const struct {
+    const char* label;
+    const char* told;
+    std::vector<KeyEvent> front;
+  } cases[] = {
+      {"two events", "tolv_heldBack(0x20, 0x39, false, 100, 0x42, 0x30, false, 110)",
+       {{0x20, 0x39, 0, 100}, {0x42, 0x30, 0, 110}}},
+      {"the last telling counts", "tolv_heldBack(0x20, 0x39, false, 100) tolv_heldBack(0x42, 0x30, true, 120)",
+       {{0x42, 0x30, 1, 120}}},
+      {"none", "tolv_heldBack(0x20, 0x39, false, 100) tolv_heldBack()", {}},
+      {"a part of an event left out", "tolv_heldBack(0x20, 0x39, false, 100, 0x42, 0x30)", {{0x20, 0x39, 0, 100}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetKeyQueue();
+    pushKeyEvent(KeyEvent{0x43, 0x2E, 0, 130});
+    EXPECT_EQ("", run(c.told));
+    drainKeyEventRing();
+    handHeldBackOn();
+    ASSERT_EQ(c.front.size() + 1, inputArray.size());
+    for (size_t i = 0; i < c.front.size(); ++i) {
+      EXPECT_EQ(c.front[i].vkCode, inputArray[i].vkCode);
+      EXPECT_EQ(c.front[i].scanCode, inputArray[i].scanCode);
+      EXPECT_EQ(c.front[i].keyUp, inputArray[i].keyUp);
+      EXPECT_EQ(c.front[i].time, inputArray[i].time);
+    }
+    EXPECT_EQ(0x43, inputArray.back().vkCode);
+    handHeldBackOn();  // handed on once
+    EXPECT_EQ(c.front.size() + 1, inputArray.size());
   }
 }
 

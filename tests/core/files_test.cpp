@@ -17,6 +17,8 @@
 #endif
 
 #include "platform/files.h"
+#include "script/files.h"
+#include "tests/core/snippet.h"
 #include "tests/core/fixture.h"
 
 namespace {
@@ -184,6 +186,69 @@ TEST_F(ScriptFiles, TheProgramsFolderIsKnown) {
   ASSERT_FALSE(programFolder.empty());
   EXPECT_TRUE(fs::exists(fs::path(std::u8string(programFolder.begin(), programFolder.end()))));
   EXPECT_EQ(utf8(fs::current_path()), currentFolderUtf8());
+}
+
+// require looks in the executable's folder first (its lua folder, where the
+// helper library is), then in main.lua's folder, then in LUA_PATH as the
+// user set it; never in a current folder where main.lua does not live, so
+// that a file put there by another program does not run.
+TEST_F(ScriptFiles, RequireLooksInTheProgramsFolderThenMainsNeverTheCurrentOne) {
+  const std::string programFolder = programFolderUtf8();
+  const fs::path program = fs::path(std::u8string(programFolder.begin(), programFolder.end()));
+  const std::string unique = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  const std::string library = "tolvane_order_" + unique;
+  makeFolders(program / "lua");
+  write(program / "lua" / (library + ".lua"), "return 'program'");
+  write(folder / (library + ".lua"), "return 'main'");
+  write(folder / "own.lua", "return 'main'");
+  const fs::path elsewhere = root / "elsewhere";
+  makeFolders(elsewhere);
+  write(elsewhere / "own.lua", "return 'current'");
+  write(elsewhere / "planted.lua", "return 'planted'");
+  const fs::path previous = fs::current_path();
+  fs::current_path(elsewhere);
+  setScriptFolder(utf8(folder / "main.lua"));
+  const std::string here = std::string(".") + pathSeparator;
+  const std::string elsewherePath = utf8(elsewhere) + pathSeparator + "?.lua";
+  const struct {
+    const char* label;
+    const char* luaPath;  // nullptr: not set
+    std::string chunk;
+    std::string expected;
+  } cases[] = {
+      {"the library from the program's folder", nullptr, "return require('" + library + "')", "program"},
+      {"a module from main.lua's folder", nullptr, "return require('own')", "main"},
+      {"nothing from the current folder", nullptr, "return pcall(require, 'planted')", "false"},
+      {"the current folder named nowhere", nullptr,
+       "local _, e = pcall(require, 'planted') return (e:find('" + here + "planted', 1, true))", "nil"},
+      {"LUA_PATH after main.lua's folder", elsewherePath.c_str(),
+       "return require('own'), require('planted')", "main planted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+#ifdef _WIN32
+    _putenv_s("LUA_PATH", c.luaPath ? c.luaPath : "");
+#else
+    if (c.luaPath)
+      setenv("LUA_PATH", c.luaPath, 1);
+    else
+      unsetenv("LUA_PATH");
+#endif
+    lua_State* state = newScriptState();
+    const std::string result = runSnippet(state, c.chunk);
+    EXPECT_EQ(c.expected, result.substr(0, c.expected.size())) << result;
+    lua_close(state);
+  }
+#ifdef _WIN32
+  _putenv_s("LUA_PATH", "");
+#else
+  unsetenv("LUA_PATH");
+#endif
+  setScriptFolder("");
+  fs::current_path(previous);
+  std::error_code ignored;
+  fs::remove(program / "lua" / (library + ".lua"), ignored);
+  fs::remove(program / "lua", ignored);  // only when empty
 }
 
 }  // namespace

@@ -213,10 +213,13 @@ TEST_F(HostTest, TheScriptFunctionsAreGlobals) {
           "table.sort(names) local f = io.open('names.txt', 'w') f:write(table.concat(names, ' ')) f:close()");
   std::ifstream in("names.txt");
   std::string names((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ("tolv_disableIme tolv_enableIme tolv_getForegroundApp tolv_getImeConversionMode tolv_getTime "
-            "tolv_inputArray_at tolv_inputArray_erase tolv_inputArray_size tolv_isImeEnabled tolv_sendScanCode "
-            "tolv_sendUnicodeCharacter tolv_sendVkCode tolv_setImeConversionMode tolv_sleep tolv_waitInput",
-            names);
+  EXPECT_EQ(
+      "tolv_captureMouse tolv_captureWheel tolv_disableIme tolv_enableIme tolv_getForegroundApp "
+      "tolv_getImeConversionMode tolv_getTime tolv_heldBack tolv_inputArray_at tolv_inputArray_erase "
+      "tolv_inputArray_mouse tolv_inputArray_size tolv_isImeEnabled tolv_sendMouseMove "
+      "tolv_sendMouseWheel tolv_sendScanCode tolv_sendUnicodeCharacter tolv_sendVkCode "
+      "tolv_setImeConversionMode tolv_sleep tolv_waitInput",
+      names);
 }
 
 // The standard libraries are open, io and os included.
@@ -264,31 +267,21 @@ TEST_F(HostTest, TheScriptEndsTheProgram) {
   }
 }
 
-// After a failure the state is closed before the box: its finalizers run,
-// and a key one of them sends is released before the box too.
+// After a failure the state is closed before the box: a file the script
+// left open is written out and closed by then, and a key the script left
+// down is released before the box too.
 TEST_F(HostTest, AFailedScriptsStateIsClosedBeforeItsBox) {
-  const char* finalizer = "local p = newproxy(true) keep = p getmetatable(p).__gc = function() %s end "
-                          "function main() error('x') end";
-  const struct {
-    const char* label;
-    const char* body;
-    size_t keysBeforeBox;
-  } cases[] = {
-      {"a finalizer writes a file", "local f = io.open('closed.txt', 'w') f:write('x') f:close()", 0},
-      {"a finalizer sends a key", "tolv_sendVkCode(0x10) io.open('closed.txt', 'w'):close()", 2},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    resetPlatformDouble();
-    fs::remove("closed.txt");
-    char script[512];
-    std::snprintf(script, sizeof script, finalizer, c.body);
-    EXPECT_EQ(main, runHost(script));
-    EXPECT_TRUE(fs::exists("closed.txt"));
-    ASSERT_EQ(1u, doubleKeysSentBeforeFailure.size());
-    EXPECT_EQ(c.keysBeforeBox, doubleKeysSentBeforeFailure[0]);
-    EXPECT_TRUE(heldKeyReleases().empty());
-  }
+  resetPlatformDouble();
+  fs::remove("closed.txt");
+  EXPECT_EQ(main, runHost("kept = io.open('closed.txt', 'w') kept:setvbuf('full') kept:write('x') "
+                          "tolv_sendVkCode(0x10) function main() error('x') end"));
+  std::ifstream closed("closed.txt");
+  std::string text;
+  std::getline(closed, text);
+  EXPECT_EQ("x", text);
+  ASSERT_EQ(1u, doubleKeysSentBeforeFailure.size());
+  EXPECT_EQ(2u, doubleKeysSentBeforeFailure[0]);
+  EXPECT_TRUE(heldKeyReleases().empty());
 }
 
 // What would overflow the script thread's stack, or crash the interpreter,

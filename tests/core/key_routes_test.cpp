@@ -56,6 +56,8 @@ const char* routeName(KeyRoute route) {
       return "f";
     case KeyRoute::leftOut:
       return "l";
+    case KeyRoute::busy:
+      return "b";
   }
   return "?";
 }
@@ -116,11 +118,8 @@ const std::vector<RouteCase>& routeCases() {
        each("d:", "AAAAAAAAAAAAAAA", "q") + std::vector<Step>{{"d:A", "l"}, {"u:A", "q"}, {"drain", ""}},
        repeated("d:A ", 15) + "u:A"},
       {"a release of a press never seen fits only beside the kept releases",
-       each("d:", "ABCDEFGH", "q") + std::vector<Step>{{"u:Z", "f"},
-        {"u:A", "q"},
-        {"u:Z", "f"},
-        {"drain", ""},
-        {"u:Z", "q"}},
+       each("d:", "ABCDEFGH", "q") +
+           std::vector<Step>{{"u:Z", "f"}, {"u:A", "q"}, {"u:Z", "f"}, {"drain", ""}, {"u:Z", "q"}},
        "d:A d:B d:C d:D d:E d:F d:G d:H u:A"},
       {"what the script took makes room again",
        strokes("ABCDEFGH", "q") + std::vector<Step>{{"drain", ""}} + strokes("IJ", "q") +
@@ -160,6 +159,83 @@ TEST(KeyRoutes, EachEventWaitsForTheScriptOrPasses) {
     }
     EXPECT_EQ(c.drained, drained);
   }
+}
+
+// Keys that share a virtual key are two keys: the numpad's Enter, and the
+// numpad's navigation keys with NumLock off, beside their extended twins.
+// One of each pair is held while the other is tapped; the ring then fills
+// with held letters and a repeat, and the held key's release must still find
+// its kept room, so that the script sees it go up.
+struct TwinKeys {
+  const char* label;
+  uint32_t vkCode;
+  uint32_t scanCode;  // the numpad's; the twin's has 0xE000 or-ed in
+};
+
+const TwinKeys twinKeys[] = {
+    {"Enter", 0x0D, 0x1C},     {"Home", 0x24, 0x47},   {"End", 0x23, 0x4F},    {"Page Up", 0x21, 0x49},
+    {"Page Down", 0x22, 0x51}, {"Insert", 0x2D, 0x52}, {"Delete", 0x2E, 0x53}, {"Left", 0x25, 0x4B},
+    {"Up", 0x26, 0x48},        {"Right", 0x27, 0x4D},  {"Down", 0x28, 0x50},
+};
+
+TEST(KeyRoutes, KeysThatShareAVirtualKeyAreRoutedApart) {
+  for (const TwinKeys& twins : twinKeys) {
+    for (const bool extendedHeld : {false, true}) {
+      SCOPED_TRACE(std::string(twins.label) + (extendedHeld ? ": the extended key held" : ": the numpad's held"));
+      resetKeyQueue();
+      const uint32_t heldScan = twins.scanCode | (extendedHeld ? 0xE000 : 0);
+      const uint32_t tappedScan = twins.scanCode | (extendedHeld ? 0 : 0xE000);
+      auto route = [&](uint32_t vk, uint32_t scan, int up) {
+        return routeName(routeKeyEvent(KeyEvent{vk, scan, up, 0}));
+      };
+      EXPECT_STREQ("q", route(twins.vkCode, heldScan, 0));
+      EXPECT_STREQ("q", route(twins.vkCode, tappedScan, 0));
+      EXPECT_STREQ("q", route(twins.vkCode, tappedScan, 1));
+      for (const char* k = "ABCDEF"; *k; ++k) EXPECT_STREQ("q", route(*k, *k + 0x100, 0));
+      EXPECT_STREQ("f", route('G', 'G' + 0x100, 0));
+      EXPECT_STREQ("l", route('A', 'A' + 0x100, 0));  // the room left is the held keys' releases
+      EXPECT_STREQ("q", route(twins.vkCode, heldScan, 1));
+      drainKeyEventRing();
+      ASSERT_EQ(10u, inputArray.size());
+      const KeyEvent& last = inputArray.back();
+      EXPECT_EQ(twins.vkCode, last.vkCode);
+      EXPECT_EQ(heldScan, last.scanCode);
+      EXPECT_EQ(1, last.keyUp);
+      inputArray.clear();
+    }
+  }
+}
+
+// A script that has taken nothing from the ring for a second while an event
+// waits there is busy: fresh presses pass, with their repeats and releases;
+// the keys queued down before go on to the ring, where their presses went;
+// once the script takes the waiting events, presses wait for it again.
+TEST(KeyRoutes, WhileTheScriptIsBusyFreshKeysPass) {
+  resetKeyQueue();
+  const struct {
+    char kind;  // d, u, or 'x' the script taking every waiting event
+    char key;
+    int64_t time;
+    const char* route;
+  } steps[] = {
+      {'d', 'A', 0, "q"},    {'d', 'B', 999, "q"},  {'u', 'B', 1000, "q"}, {'d', 'C', 1000, "b"},
+      {'d', 'C', 1001, "p"}, {'d', 'A', 1001, "q"}, {'u', 'C', 1002, "p"}, {'u', 'A', 1003, "q"},
+      {'x', 0, 1100, ""},    {'d', 'D', 1100, "q"}, {'u', 'D', 2200, "q"}, {'d', 'E', 2200, "b"},
+      {'u', 'E', 2201, "p"},
+  };
+  std::string drained;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(1, step.kind) + ":" + std::string(1, step.key) + " at " + std::to_string(step.time));
+    if (step.kind == 'x') {
+      drainKeyEventRing();
+      for (const KeyEvent& e : inputArray) drained += (drained.empty() ? "" : " ") + nameOf(e);
+      inputArray.clear();
+      continue;
+    }
+    const KeyEvent event{step.key, step.key + 0x100, step.kind == 'u' ? 1 : 0, step.time};
+    EXPECT_STREQ(step.route, routeName(routeKeyEvent(event)));
+  }
+  EXPECT_EQ("d:A d:B u:B d:A u:A", drained);
 }
 
 // A made-up release keeps the scan code the press came with.

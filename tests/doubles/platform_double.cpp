@@ -9,6 +9,9 @@ std::vector<uint32_t> doubleSleeps;
 std::vector<std::u16string> doubleFailures;
 std::vector<size_t> doubleKeysSentBeforeFailure;
 std::vector<SentKey> doubleSentKeys;
+std::vector<SentMouse> doubleSentMice;
+ScreenArea doubleScreen{-200, 0, 1000, 500};
+int32_t doublePointerX = -10000, doublePointerY = -10000;
 std::vector<ImeRequest> doubleImeRequests;
 intptr_t doubleImeAnswer = 0;
 std::vector<uint32_t> doubleWaits;
@@ -29,6 +32,9 @@ void resetPlatformDouble() {
   doubleFailures.clear();
   doubleKeysSentBeforeFailure.clear();
   doubleSentKeys.clear();
+  doubleSentMice.clear();
+  doubleScreen = ScreenArea{-200, 0, 1000, 500};
+  doublePointerX = doublePointerY = -10000;
   doubleImeRequests.clear();
   doubleImeAnswer = 0;
   doubleWaits.clear();
@@ -75,6 +81,25 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
   }
   if (doubleSendRefused) return false;
   doubleSentKeys.push_back({input, extraInfo, sendingInput.load()});
+  return true;
+}
+
+bool platformSendMouseInput(const MouseInput& input, uintptr_t extraInfo) {
+  if (doubleDuringSend) {
+    const std::function<void()> during = std::move(doubleDuringSend);
+    doubleDuringSend = nullptr;
+    during();
+  }
+  if (doubleSendRefused) return false;
+  doubleSentMice.push_back({input, extraInfo, sendingInput.load()});
+  return true;
+}
+
+ScreenArea platformVirtualScreen() { return doubleScreen; }
+
+bool platformPointerPosition(int32_t& x, int32_t& y) {
+  x = doublePointerX;
+  y = doublePointerY;
   return true;
 }
 

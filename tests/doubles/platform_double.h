@@ -18,6 +18,12 @@ struct SentKey {
   bool sendingInputRaised;  // the flag as the system would have seen it
 };
 
+struct SentMouse {
+  MouseInput input;
+  uintptr_t extraInfo;
+  bool sendingInputRaised;
+};
+
 struct ImeRequest {
   uint32_t request;
   intptr_t lParam;
@@ -28,6 +34,11 @@ extern std::vector<uint32_t> doubleSleeps;
 extern std::vector<std::u16string> doubleFailures;
 extern std::vector<size_t> doubleKeysSentBeforeFailure;  // doubleSentKeys.size() at each failure box
 extern std::vector<SentKey> doubleSentKeys;
+extern std::vector<SentMouse> doubleSentMice;  // the mouse inputs, apart from the keys
+extern ScreenArea doubleScreen;
+extern int32_t doublePointerX,
+    doublePointerY;  // the pointer's place: off the screen unless a test moves it                // the virtual
+                     // screen: 1000 by 500 from (-200, 0) unless a test moves it
 extern bool doubleSendRefused;  // the system refuses every input, and none is recorded
 extern bool doubleNumLockOn;
 // Runs inside each key input, before it is recorded, in the part of the main

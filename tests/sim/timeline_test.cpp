@@ -96,7 +96,7 @@ struct ErrorCase {
 const ErrorCase errorCases[] = {
     {"d:foo", 1, 1, "d:foo", "no key has this name in the jp layout"},
     {"d:a t:30 u:foo", 1, 10, "u:foo", "no key has this name in the jp layout"},
-    {"d:a\n\n  x  d:b", 3, 3, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
+    {"d:a\n\n  x  d:b", 3, 3, "x", "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},
     {"# d:nothing\r\n\td:", 2, 2, "d:", "a key name must follow"},
     {"t:", 1, 1, "t:", "t: takes a whole number of milliseconds"},
     {"t:-1", 1, 1, "t:-1", "t: takes a whole number of milliseconds"},
@@ -112,9 +112,10 @@ const ErrorCase errorCases[] = {
     {"d:vk:0x41:0x1e", 1, 1, "d:vk:0x41:0x1e", "vk:0xNN:sc:0xNNNN takes both codes in hex"},
     {"d:char:00E9", 1, 1, "d:char:00E9", "char: takes U+ and one to four hex digits"},
     {"d:char:U+12345", 1, 1, "d:char:U+12345", "char: takes U+ and one to four hex digits"},
-    {"ime:maybe", 1, 1, "ime:maybe", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
-    {"da", 1, 1, "da", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},
-    {"x y", 1, 1, "x", "not d:KEY, u:KEY, t:MS, ime:on or ime:off"},  // the first error only
+    {"ime:maybe", 1, 1, "ime:maybe", "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},
+    {"da", 1, 1, "da", "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},
+    {"x y", 1, 1, "x",
+     "not d:KEY, u:KEY, t:MS, ime:on, ime:off, wheel:DELTA or move:X,Y"},  // the first error only
     {"r:foo", 1, 1, "r:foo", "no key has this name in the jp layout"},
     {"r:", 1, 1, "r:", "a key name must follow"},
     {"r:vk:0xzz", 1, 1, "r:vk:0xzz", "vk: takes 0x and one or two hex digits"},

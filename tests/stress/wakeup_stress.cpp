@@ -71,6 +71,9 @@ void platformWakeInputWaiter() {
 void platformSleep(uint32_t) {}
 void platformShowFailure(const char16_t*) {}
 bool platformSendKeyInput(const KeyInput&, uintptr_t) { return true; }
+bool platformSendMouseInput(const MouseInput&, uintptr_t) { return true; }
+ScreenArea platformVirtualScreen() { return ScreenArea{0, 0, 1, 1}; }
+bool platformPointerPosition(int32_t&, int32_t&) { return false; }
 bool platformImeRequest(uint32_t, intptr_t, intptr_t&) { return false; }
 uint16_t platformVirtualKeyOfScanCode(uint8_t) { return 0; }
 bool platformNumLockOn() { return false; }

@@ -1,7 +1,7 @@
-// The interpreter's own Windows configuration, in the program's script state:
-// require's search paths, "!" standing for the folder of the executable, from
-// LUA_PATH and LUA_CPATH when they are set (";;" standing for the default);
-// no DLL is loaded.
+// require's search paths in the program's script state, "!" standing for the
+// folder of the executable: the executable's folder first, then LUA_PATH and
+// LUA_CPATH when they are set (";;" standing for the interpreter's default),
+// never the current folder; no DLL is loaded.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string defaultPath = ".\\?.lua;!\\lua\\?.lua;!\\lua\\?\\init.lua;!\\?.lua;!\\?\\init.lua";
-const std::string defaultCpath = ".\\?.dll;!\\?.dll;!\\loadall.dll";
+const std::string programPath = "!\\lua\\?.lua;!\\lua\\?\\init.lua;!\\?.lua;!\\?\\init.lua";
+const std::string defaultCpath = "!\\?.dll;!\\loadall.dll";
 
 // The executable's folder, without the trailing backslash, in UTF-8.
 std::string programFolder() {
@@ -48,18 +48,20 @@ struct PathCase {
 };
 
 const PathCase pathCases[] = {
-    {"neither set: the defaults", nullptr, nullptr, defaultPath, defaultCpath},
-    {"LUA_PATH alone", "C:\\mods\\?.lua", nullptr, "C:\\mods\\?.lua", defaultCpath},
-    {"LUA_PATH with the default after", "C:\\mods\\?.lua;;", nullptr, "C:\\mods\\?.lua;" + defaultPath + ";",
+    {"neither set: the program's folder", nullptr, nullptr, programPath, defaultCpath},
+    {"LUA_PATH alone", "C:\\mods\\?.lua", nullptr, programPath + ";C:\\mods\\?.lua", defaultCpath},
+    {"LUA_PATH with the default after", "C:\\mods\\?.lua;;", nullptr, programPath + ";C:\\mods\\?.lua", defaultCpath},
+    {"LUA_PATH with the default between", "a\\?.lua;;b\\?.lua", nullptr, programPath + ";a\\?.lua;b\\?.lua",
      defaultCpath},
-    {"LUA_PATH with the default between", "a\\?.lua;;b\\?.lua", nullptr, "a\\?.lua;" + defaultPath + ";b\\?.lua",
+    {"LUA_PATH only the default", ";;", nullptr, programPath, defaultCpath},
+    {"LUA_PATH with the executable's folder", "!\\mods\\?.lua", nullptr, programPath + ";!\\mods\\?.lua",
      defaultCpath},
-    {"LUA_PATH only the default", ";;", nullptr, ";" + defaultPath + ";", defaultCpath},
-    {"LUA_PATH with the executable's folder", "!\\mods\\?.lua", nullptr, "!\\mods\\?.lua", defaultCpath},
-    {"LUA_CPATH alone", nullptr, "C:\\libs\\?.dll", defaultPath, "C:\\libs\\?.dll"},
-    {"LUA_CPATH with the default", nullptr, ";;C:\\libs\\?.dll", defaultPath,
+    {"LUA_PATH with the current folder, the user's choice", ".\\?.lua", nullptr, programPath + ";.\\?.lua",
+     defaultCpath},
+    {"LUA_CPATH alone", nullptr, "C:\\libs\\?.dll", programPath, "C:\\libs\\?.dll"},
+    {"LUA_CPATH with the default", nullptr, ";;C:\\libs\\?.dll", programPath,
      ";" + defaultCpath + ";C:\\libs\\?.dll"},
-    {"both", "p\\?.lua", "c\\?.dll", "p\\?.lua", "c\\?.dll"},
+    {"both", "p\\?.lua", "c\\?.dll", programPath + ";p\\?.lua", "c\\?.dll"},
 };
 
 class LuaPathsTest : public ::testing::Test {
@@ -84,8 +86,9 @@ TEST_F(LuaPathsTest, RequireTakesItsPathsAsTheWindowsConfigurationGivesThem) {
   }
 }
 
-// The default paths find modules in the current folder and in the lua folder
-// beside the executable, and search DLLs there too.
+// The default paths find modules in the lua folder beside the executable,
+// and search DLLs there too; a current folder that is not main.lua's is
+// looked in for neither.
 TEST_F(LuaPathsTest, RequireFindsModulesWhereTheDefaultsSay) {
   namespace fs = std::filesystem;
   const std::wstring folder = freshFolder(L"tolvane-lua-paths");
@@ -99,23 +102,22 @@ TEST_F(LuaPathsTest, RequireFindsModulesWhereTheDefaultsSay) {
   SetCurrentDirectoryW(folder.c_str());
   {
     ScriptState script;
-    EXPECT_EQ("here", script.run("return require('tolvane_here')"));
+    EXPECT_EQ("false", script.run("return (pcall(require, 'tolvane_here'))"));
     EXPECT_EQ("beside", script.run("return require('tolvane_beside')"));
     // A module found nowhere: the message names every place searched.
     const std::string missing = script.run("local ok, e = pcall(require, 'tolvane_nowhere') return e");
     const std::string dir = programFolder();
     const std::vector<std::string> places = {
-        ".\\tolvane_nowhere.lua",
         dir + "\\lua\\tolvane_nowhere.lua",
         dir + "\\lua\\tolvane_nowhere\\init.lua",
         dir + "\\tolvane_nowhere.lua",
         dir + "\\tolvane_nowhere\\init.lua",
-        ".\\tolvane_nowhere.dll",
         dir + "\\tolvane_nowhere.dll",
         dir + "\\loadall.dll",
     };
     for (const std::string& place : places)
       EXPECT_NE(std::string::npos, missing.find("no file '" + place + "'")) << place << " in " << missing;
+    EXPECT_EQ(std::string::npos, missing.find("'.\\")) << missing;
     // No DLL is loaded, not even the system's.
     EXPECT_EQ("nil absent", script.run("local f, e, where = package.loadlib('kernel32.dll', 'GetTickCount') "
                                        "return tostring(f), where"));

@@ -2,17 +2,26 @@
 -- and releases every key the simulator names, one a millisecond, Esc's
 -- release last: each press must have a library name whose codes are the
 -- event's, and every library name of the Japanese layout must come. Then the US layout and the
--- errors of a wrong name.
+-- errors of a wrong name. The mouse's buttons and the wheel's turns come
+-- too: a button's code is 0x10000 + its virtual key, a wheel's direction
+-- has a code past them.
 local tv = require("tolvane")
+tolv_captureMouse(true)
+tolv_captureWheel(true)
+
+local wheels = {wheel = {0x20001, 0x20002}, hwheel = {0x20004, 0x20003}}
 
 local count, named = 0, {}
 repeat
   tolv_waitInput()
   local vk, sc, keyUp = tolv_inputArray_at(0)
+  local kind, _, _, delta = tolv_inputArray_mouse(0)
   tolv_inputArray_erase(0)
+  if kind == "button" then sc = 0x10000 + vk end
+  if wheels[kind] then sc = wheels[kind][delta > 0 and 1 or 2] end
   if not keyUp then
     count = count + 1
-    local name = tv.name(sc, vk)
+    local name = tv.name(sc, vk) or tv.name(sc)
     if not name or tv.sc(name) ~= sc or tv.vk(name) ~= vk then
       print(("no library name for vk 0x%x, scan 0x%x"):format(vk, sc))
     else
