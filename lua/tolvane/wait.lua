@@ -39,6 +39,9 @@
 --   wait.active()               the waiting key, or nil
 --   wait.setPipeline(fn)        what handles a replayed event once no key
 --                               waits (tolvane.decide's ordinary path)
+--   wait.around(fn)             adds what every decision's output is done
+--                               within: fn(w, outcome, settle) calls settle()
+--                               once (caps word's Shift, a one-shot modifier)
 --   wait.heldBack()             the captured events still held back, in the
 --                               order they came, the waiting key's own press first
 --
@@ -67,9 +70,7 @@ end
 -- What handles a replayed event once no key waits (tolvane.decide).
 function wait.setPipeline(fn) pipeline = fn end
 
--- Adds what every decision's output is done within: fn(w, outcome, settle)
--- calls settle() once (the Shift of caps word's capital, a one-shot
--- modifier); the first added is the outermost.
+-- The first added is the outermost.
 function wait.around(fn) arounds[#arounds + 1] = fn end
 
 local function settleWithin(i, w, outcome, settle)
