@@ -279,9 +279,11 @@ function tv.stroke(...) end
 ---A one-shot modifier: the modifier, down while the key is held. Tapped
 ---alone (released within options.within ms, no other key pressed), it arms
 ---and holds nothing; the next key that is no modifier (Shift, Ctrl, Alt,
----Win) comes with it, until that key's release or the next press. A
----modifier pressed while armed leaves it armed; another tap of it, or
----options.timeout ms from the release that armed it, cancels it.
+---Win) comes with it, until that key's release or the next press: a
+---chord's or a combo's output, a dual-role key's tap, an auto-shift key's
+---output or counted taps' count when decided; a dual-role key's hold leaves
+---it armed. A modifier pressed while armed leaves it armed; another tap
+---of it, or options.timeout ms from the release that armed it, cancels it.
 ---@param key tolvane.key the modifier
 ---@param options? tolvane.oneShotOptions
 ---@return tolvane.oneShot
@@ -374,6 +376,8 @@ function tv.taps(options) end
 ---it is on. While it is on, letters come with Shift; digits, -, _,
 ---Backspace, Delete and a modifier's own press keep it; any other key, or
 ---a key pressed with Ctrl, Alt or Win held, ends it and goes on as itself.
+---A dual-role or auto-shift letter comes with Shift when it types itself;
+---a chord's or a combo's output is judged as the last key it sends.
 ---tv.chord({"lshift", "rshift"}, tv.capsWord()).
 ---@param options? tolvane.capsWordOptions
 ---@return fun(ev?: tolvane.event)

@@ -3,8 +3,9 @@
 -- release, so that the window switcher stays open between the taps. 変換
 -- tapped alone is 変換.
 --
--- The layer's off function releases the Alt that the layer pressed; an Alt
--- the user holds already is left alone. 変換 is a thumb key: a key pressed
+-- The layer's off function releases the Alt that the layer pressed, unless
+-- the user holds Alt then; an Alt the user holds already is left alone, and
+-- one the user has let go in the layer is pressed again at the next J or K. 変換 is a thumb key: a key pressed
 -- and released inside its hold turns the layer on (at its release), and a
 -- roll out of it while typing is 変換 and the letter.
 --
@@ -15,10 +16,10 @@ local tv = require("tolvane")
 
 local ours = false
 local function alt()
-  if not (ours or tv.isSent("lalt")) then ours = true tv.press("lalt") end
+  if not tv.isSent("lalt") then ours = true tv.press("lalt") end
 end
 local windows = tv.layer({
   j = function() alt() tv.tap("tab") end, k = function() alt() tv.tap("lshift", "tab") end,
-}, {off = function() if ours then ours = false tv.release("lalt") end end})
+}, {off = function() if ours and tv.isSent("lalt") and not tv.isDown("lalt") then tv.release("lalt") end ours = false end})
 tv.dual("henkan", {tap = "henkan", hold = windows})
 tv.run()

@@ -1,6 +1,9 @@
 -- Caps word: the letters of the next word come with Shift, so that they are
 -- capitals, until a key that is no part of a word, a shortcut or an idle
 -- time ends it. It holds nothing back: each key is decided at its press.
+-- A key whose output comes later (a dual-role or an auto-shift letter) is
+-- decided at its press too, and takes its Shift when it types itself: a
+-- dual-role key's tap, an auto-shift key's tap.
 --
 --   letters             with Shift (a letter typed with Shift already keeps it too)
 --   digits, - and _     (on jp the ろ key, _ with Shift), Backspace, Delete:
@@ -14,6 +17,7 @@ local names = require("tolvane.names")
 local keyTables = require("tolvane.keys")
 local clock = require("tolvane.clock")
 local state = require("tolvane.held")
+local wait = require("tolvane.wait")
 
 local capsword = {}
 
@@ -32,6 +36,10 @@ local current  -- the caps word on: {options, timer}, or nil
 local shifted = {}  -- {id, entry}: the held keys whose Shift caps word holds
 
 local Toggle = {}  -- the toggles made, function -> true
+local pending = setmetatable({}, {__mode = "k"})  -- press -> true: a capital once it types itself
+
+-- The outcome of each kind of waiting key that types the key itself.
+local typesKey = {dual = "tap", autoShift = "tap"}
 
 -- The Shift given to held letters let go, before another key or at the end.
 local function letGo()
@@ -122,7 +130,11 @@ function capsword.beforePress(ev, action, later)
     stop()
     return nil
   end
-  if not shift or later then return nil end
+  if not shift then return nil end
+  if later then
+    pending[ev] = true
+    return nil
+  end
   state.hold(SHIFT)
   return SHIFT
 end
@@ -134,5 +146,48 @@ function capsword.goesWith(id, entry)
   entry.withShot = SHIFT
   shifted[#shifted + 1] = {id = id, entry = entry}
 end
+
+-- The output of keys taken whole and done at once (a chord's, a combo's),
+-- done by fn: judged as the last key it sends, pressed at ev. A letter is
+-- a capital; a list with a modifier (a shortcut) ends it; a function, a
+-- layer or any other action leaves it as it is.
+function capsword.around(action, ev, fn)
+  if not current or Toggle[action] then return fn() end
+  local list = action
+  if type(action) == "string" or type(action) == "number" then list = {action} end
+  if type(list) ~= "table" or getmetatable(list) ~= nil or #list == 0 then return fn() end
+  letGo()
+  restartTimer(ev.time)
+  local id
+  for _, key in ipairs(list) do
+    id = names.lookup(key, 1).sc
+    if state.modifiers[id] then
+      stop()
+      return fn()
+    end
+  end
+  local keeps, shift = verdict(id, current.options)
+  if not keeps then stop() end
+  if not shift then return fn() end
+  state.hold(SHIFT)
+  fn()
+  state.unhold(SHIFT)
+end
+
+-- A waiting key decided: a capital typed with Shift, caps word still on;
+-- the Shift goes with its key while the key is held down as its tap.
+wait.around(function(w, outcome, settle)
+  local capital = pending[w.ev]
+  pending[w.ev] = nil
+  if not (capital and current and typesKey[w.kind] == outcome) then return settle() end
+  state.hold(SHIFT)
+  settle()
+  local entry = state.held[w.ev.id]
+  if entry and entry.outputs and #entry.outputs > 0 then
+    capsword.goesWith(w.ev.id, entry)
+  else
+    state.unhold(SHIFT)
+  end
+end)
 
 return capsword

@@ -24,6 +24,8 @@ local state = require("tolvane.held")
 local actions = require("tolvane.actions")
 local wait = require("tolvane.wait")
 local dual = require("tolvane.dual")
+local oneshot = require("tolvane.oneshot")
+local capsword = require("tolvane.capsword")
 
 local MOD = clock.MOD
 local physical = state.physical
@@ -148,18 +150,15 @@ local byMoment = {
 function byMoment.settle(w, outcome, ev)
   if outcome ~= "combo" then return onward(w.ev) end
   local d = w.data
-  local rest = {}
   state.take(w.ev.id, w.ev.time)
   for _, e in ipairs(w.queue) do
-    if not e.up and d.set[e.id] or e == ev then
-      state.take(e.id, e.time)
-    else
-      rest[#rest + 1] = e
-    end
+    if not e.up and d.set[e.id] or e == ev then wait.takeWhole(w, e) end
   end
-  w.queue = rest
   state.restore()
-  actions.finish(actions.perform(d.done.action, ev))
+  local action = d.done.action
+  oneshot.around(ev, function()
+    capsword.around(action, ev, function() actions.finish(actions.perform(action, ev)) end)
+  end)
 end
 
 wait.kind("combo", byMoment)

@@ -18,6 +18,7 @@ local capsword = require("tolvane.capsword")
 local autoshift = require("tolvane.autoshift")
 local combo = require("tolvane.combo")
 local taps = require("tolvane.taps")
+local thumbshift = require("tolvane.thumbshift")
 local wait = require("tolvane.wait")
 
 local lookup = names.lookup
@@ -122,8 +123,12 @@ function chordRules.settle(w, outcome, ev, moment)
     restore()
     for _, p in ipairs(presses) do state.take(p.id, p.time) end
     local action = w.data.chord.action
-    if type(action) == "function" then action(ev)
-    elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+    oneshot.around(ev, function()
+      capsword.around(action, ev, function()
+        if type(action) == "function" then action(ev)
+        elseif action ~= false then send.tap(unpack(type(action) == "table" and action or {action})) end
+      end)
+    end)
     return
   end
   for _, p in ipairs(presses) do
@@ -158,13 +163,18 @@ function dispatchPress(ev, off)
   if off then return actions.start(true, ev) end
   local action = rules.actionFor(ev)
   local isDual = dual.isAction(action)
-  local later = isDual or autoshift.isAction(action) or taps.isAction(action)  -- its output comes later
+  local later = isDual or autoshift.isAction(action)  -- its output comes later
+    or taps.isAction(action) and not action.pass or thumbshift.isAction(action)
   local shot = oneshot.beforePress(ev, action, later)
   local capital = capsword.beforePress(ev, action, later)
   if isDual then return dual.press(ev, dual.rulesFor(action, ev.id)) end
   if autoshift.isAction(action) then return autoshift.press(ev, action) end
-  if taps.isAction(action) then return taps.press(ev, action) end
-  actions.start(action, ev)
+  if taps.isAction(action) then
+    taps.press(ev, action)  -- counted taps that pass go on at once, as the key
+    if not action.pass then return end
+  else
+    actions.start(action, ev)
+  end
   if shot then oneshot.goesWith(shot, held[ev.id]) end
   if capital then capsword.goesWith(ev.id, held[ev.id]) end
 end

@@ -4,6 +4,7 @@
 local names = require("tolvane.names")
 local clock = require("tolvane.clock")
 local state = require("tolvane.held")
+local wait = require("tolvane.wait")
 
 local MOD = clock.MOD
 
@@ -13,8 +14,16 @@ local OneShot = {}
 local armed    -- {shot, timer}: tapped alone, waiting for the next key
 local applied  -- {id, entry}: the modifier held for the key it went with
 local pressing = {}  -- held entries of one-shot keys down now
+local pending = setmetatable({}, {__mode = "k"})  -- press -> true: the armed modifier waits for its output
+
+-- The outcomes of each kind of waiting key whose output is its key's own:
+-- the armed modifier goes with them; any other (a hold) leaves it armed.
+local ownOutput = {dual = {tap = true}, autoShift = {tap = true, shifted = true}, taps = {taps = true}}
 
 function oneshot.isOneShot(action) return getmetatable(action) == OneShot end
+
+-- Whether a one-shot modifier is armed, to go with the next key.
+function oneshot.isArmed() return armed ~= nil end
 
 local known = {within = true, timeout = true}
 
@@ -69,9 +78,10 @@ end
 
 -- A fresh press of another key, before its action: the modifier given to
 -- the last key is let go, a one-shot key held is used with this one, and
--- the armed modifier goes down for it when it is no modifier (a dual-role
--- key, whose output comes later, leaves it armed). Returns the modifier's
--- id for the key's held entry, or nil.
+-- the armed modifier goes down for it when it is no modifier (a key whose
+-- output comes later gets it at its decision, when its output is its own,
+-- and leaves it armed otherwise). Returns the modifier's id for the key's
+-- held entry, or nil.
 function oneshot.beforePress(ev, action, later)
   if applied then
     local entry = applied.entry
@@ -82,11 +92,23 @@ function oneshot.beforePress(ev, action, later)
     applied = nil
   end
   for _, p in ipairs(pressing) do p.used = true end
-  if not armed or later or state.modifiers[ev.id] or oneshot.isOneShot(action) then return nil end
+  if not armed or state.modifiers[ev.id] or oneshot.isOneShot(action) then return nil end
+  if later then
+    pending[ev] = true
+    return nil
+  end
   local id = armed.shot.id
   disarm()
   state.hold(id)
   return id
+end
+
+-- The output of keys taken whole and done at once (a chord's, a combo's),
+-- pressed at ev: the armed modifier goes with it, down around fn.
+function oneshot.around(ev, fn)
+  local id = oneshot.beforePress(ev, nil, false)
+  fn()
+  if id then state.unhold(id) end
 end
 
 -- The key's held entry, made after its action: it lets the modifier go.
@@ -94,5 +116,24 @@ function oneshot.goesWith(id, entry)
   entry.withShot = id
   applied = {id = id, entry = entry}
 end
+
+-- A waiting key decided as its own output: the armed modifier goes with it,
+-- held with its key while the key is held down as that output.
+wait.around(function(w, outcome, settle)
+  local waited = pending[w.ev]
+  pending[w.ev] = nil
+  local outcomes = ownOutput[w.kind]
+  if not (waited and armed and outcomes and outcomes[outcome]) then return settle() end
+  local id = armed.shot.id
+  disarm()
+  state.hold(id)
+  settle()
+  local entry = state.held[w.ev.id]
+  if entry and entry.outputs and #entry.outputs > 0 and not entry.withShot then
+    oneshot.goesWith(id, entry)
+  else
+    state.unhold(id)
+  end
+end)
 
 return oneshot

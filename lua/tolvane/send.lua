@@ -64,9 +64,12 @@ end
 local altWin = {[0x38] = true, [0xE038] = true, [0xE05B] = true, [0xE05C] = true}
 local usedWith = {}  -- id -> true: an Alt or Win key sent down, and a key pressed on the keyboard since
 
+-- A press sent again of an Alt or Win key already down is a repeat, and a
+-- wheel's turn is no key: both leave the Alt and Win keys down alone, and
+-- the system opens a menu at their lone release all the same.
 function send.down(id)
   local again, wasLone = sentDown[id], lone[id]
-  anyPress()
+  if not (again and altWin[id] or wheels[id]) then anyPress() end
   if (masked[id] or altWin[id]) and (not again or wasLone) then lone[id] = true end  -- a repeat keeps it alone
   if not again then usedWith[id] = nil end
   sentDown[id] = true

@@ -2,7 +2,8 @@
 -- engine (tolvane.wait): a character key alone types its kana, and with the
 -- left or the right thumb key its shifted kana. While the IME is open each
 -- kana goes out as its romaji (tolvane.kana); while it is closed, or with
--- Shift, Ctrl, Alt or Win held, every key is itself.
+-- Shift, Ctrl, Alt or Win held or armed as a one-shot modifier, every key
+-- is itself.
 --
 -- Two kinds of waiting key, each decision in the trace:
 --   kana   a character key pressed: it waits for a thumb key.
@@ -36,6 +37,7 @@ local rules = require("tolvane.rules")
 local hook = require("tolvane.hook")
 local wait = require("tolvane.wait")
 local kana = require("tolvane.kana")
+local oneshot = require("tolvane.oneshot")
 
 local MOD = clock.MOD
 local physical = state.physical
@@ -98,17 +100,10 @@ local function shiftingThumb()
   return found
 end
 
--- Takes an event out of the events held back, so that it is not replayed.
-local function takeOut(w, ev)
-  for i = #w.queue, 1, -1 do
-    if w.queue[i] == ev then return table.remove(w.queue, i) end
-  end
-end
-
--- A thumb press that shifted a character: down for the rules, sending
--- nothing at its repeats and release.
+-- A thumb press that shifted a character: down for the rules at its turn,
+-- sending nothing at its repeats and release.
 local function useThumb(w, thumbEv)
-  if takeOut(w, thumbEv) then state.take(thumbEv.id, thumbEv.time) end
+  wait.takeWhole(w, thumbEv)
   used[thumbEv.id] = true
 end
 
@@ -219,7 +214,7 @@ local thumbRules = {
 function thumbRules.settle(w, outcome, ev)
   local id = w.ev.id
   if outcome == "shift" then
-    if takeOut(w, ev) then state.take(ev.id, ev.time) end
+    wait.takeWhole(w, ev)
     used[id] = true
     return sendKana(ev.id, w.data.side)
   end
@@ -247,6 +242,10 @@ local function thumbPress(ev)
   local w = wait.begin("thumb", ev, {side = thumbs[ev.id]})
   wait.setTimer(w, ev.time + options.window + 1)
 end
+
+-- Whether an action is a press of thumb-shift input, whose output comes
+-- later, once its wait is decided.
+function thumbshift.isAction(action) return action == charPress or action == thumbPress end
 
 -- ---------------------------------------------------------------------------
 -- Turning it on.
@@ -280,9 +279,11 @@ local function checkedOptions(given, level)
 end
 
 -- Whether a press types kana: no Shift, Ctrl, Alt or Win held (Ctrl+C
--- still copies), and the foreground window's IME open, asked at each press.
+-- still copies), nor a one-shot modifier armed for it, and the foreground
+-- window's IME open, asked at each press.
 local function typesKana()
-  return not state.modifierDown() and tolv_isImeEnabled ~= nil and tolv_isImeEnabled() == true
+  return not state.modifierDown() and not oneshot.isArmed() and tolv_isImeEnabled ~= nil
+    and tolv_isImeEnabled() == true
 end
 
 ---Turns thumb-shift input on: tv.thumbShift{} with the defaults, or with

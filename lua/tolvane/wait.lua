@@ -28,11 +28,20 @@
 --                               settles it, records the decision (tolvane.trace),
 --                               then replays the events held back, in order,
 --                               with their own times, through every rule
+--   wait.takeWhole(w, ev)       a press held back that the decision took
+--                               whole: it stays in its place, and at its
+--                               turn it is down for the rules, sending
+--                               nothing (a release of its key before it
+--                               finds that key's entry first); false when
+--                               ev is not held back
 --   wait.take(ev)               an event while a key waits: held back or
 --                               deciding; false when no key waits
 --   wait.active()               the waiting key, or nil
 --   wait.setPipeline(fn)        what handles a replayed event once no key
 --                               waits (tolvane.decide's ordinary path)
+--   wait.around(fn)             adds what every decision's output is done
+--                               within: fn(w, outcome, settle) calls settle()
+--                               once (caps word's Shift, a one-shot modifier)
 --   wait.heldBack()             the captured events still held back, in the
 --                               order they came, the waiting key's own press first
 --
@@ -49,6 +58,7 @@ local kinds = {}    -- name -> spec
 local active        -- the waiting key: {kind, spec, ev, data, queue, timer}
 local frames = {}   -- the replays under way, innermost last: {list, next}
 local pipeline      -- an event through every rule, as if it had just come
+local arounds = {}  -- functions(w, outcome, settle): what a decision's output is done within
 
 local moments = {"press", "otherPress", "otherRelease", "release", "repeat", "timer"}
 
@@ -59,6 +69,15 @@ end
 
 -- What handles a replayed event once no key waits (tolvane.decide).
 function wait.setPipeline(fn) pipeline = fn end
+
+-- The first added is the outermost.
+function wait.around(fn) arounds[#arounds + 1] = fn end
+
+local function settleWithin(i, w, outcome, settle)
+  local fn = arounds[i]
+  if not fn then return settle() end
+  fn(w, outcome, function() settleWithin(i + 1, w, outcome, settle) end)
+end
 
 function wait.active() return active end
 
@@ -79,9 +98,26 @@ local function replay(list)
     local ev = list[frame.next]
     frame.next = frame.next + 1
     clock.fireTimers(ev.time)
-    if not wait.take(ev) then pipeline(ev) end
+    if not ev.takenWhole then
+      if not wait.take(ev) then pipeline(ev) end
+    elseif active then
+      active.queue[#active.queue + 1] = ev  -- still in its place, behind the key that waits now
+    else
+      ev.takenWhole = nil
+      state.take(ev.id, ev.time)
+    end
   end
   frames[#frames] = nil
+end
+
+function wait.takeWhole(w, ev)
+  for _, e in ipairs(w.queue) do
+    if e == ev then
+      ev.takenWhole = true
+      return true
+    end
+  end
+  return false
 end
 
 function wait.decide(w, outcome, rule, moment, ev)
@@ -89,7 +125,7 @@ function wait.decide(w, outcome, rule, moment, ev)
   active = nil
   if w.timer then w.timer.cancel() end
   trace.decision(w.ev.name or w.ev.id, outcome, rule, moment, ev and ev.time or w.ev.time)
-  w.spec.settle(w, outcome, ev, moment)
+  settleWithin(1, w, outcome, function() w.spec.settle(w, outcome, ev, moment) end)
   replay(w.queue)
 end
 
