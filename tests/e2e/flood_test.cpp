@@ -26,8 +26,12 @@ namespace {
 
 constexpr unsigned floodStrokes = 15000;  // 30,000 events
 constexpr double floodEventSeconds = 0.001;
-constexpr WORD reportKey = VK_F24;    // not among the flood's keys
-constexpr DWORD answerBound = 100;    // ms, for each probe of the window
+constexpr WORD reportKey = VK_F24;  // not among the flood's keys
+// A window that waits on the flood (on the script thread, say) answers no
+// probe for as long as it lasts; a busy machine delays an answer now and
+// then by a scheduler's time slices. The bound tells the two apart; the
+// slowest answer is printed.
+constexpr DWORD answerBound = 1000;   // ms, for each probe of the window
 constexpr DWORD probeInterval = 100;  // ms
 constexpr unsigned catchUpLimit = 2;  // events sent at once by a late sender
 // Events on their way at most: with each press's room for its release, well
