@@ -1,5 +1,6 @@
 #include "tests/e2e/driver.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@ namespace {
 int folderCount = 0;
 
 std::vector<std::string> keys;
+std::atomic<size_t> keyCount = 0;
 std::vector<std::string> scanCodes;
 std::vector<ULONG_PTR> extraInfo;
 std::wstring text;
@@ -19,6 +21,7 @@ void recordKey(const char* kind, WPARAM vk, LPARAM lParam) {
   char entry[32];
   snprintf(entry, sizeof entry, "%s %02X", kind, static_cast<unsigned>(vk));
   keys.push_back(entry);
+  ++keyCount;
   snprintf(entry, sizeof entry, "%s %02X%s", kind, static_cast<unsigned>((lParam >> 16) & 0xFF),
            (lParam >> 24) & 1 ? " ext" : "");
   scanCodes.push_back(entry);
@@ -112,6 +115,7 @@ testing::AssertionResult focusTargetWindow(HWND target) {
 }
 
 std::vector<std::string>& targetKeys() { return keys; }
+size_t targetKeyCount() { return keyCount.load(); }
 
 std::vector<std::string>& targetScanCodes() { return scanCodes; }
 
@@ -121,6 +125,7 @@ std::wstring& targetText() { return text; }
 
 void clearTarget() {
   keys.clear();
+  keyCount = 0;
   scanCodes.clear();
   extraInfo.clear();
   text.clear();

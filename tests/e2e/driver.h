@@ -59,6 +59,7 @@ HWND createTargetWindow();
 void destroyTargetWindow(HWND target);
 testing::AssertionResult focusTargetWindow(HWND target);
 std::vector<std::string>& targetKeys();
+size_t targetKeyCount();  // of targetKeys, read from any thread
 std::vector<std::string>& targetScanCodes();
 std::vector<ULONG_PTR>& targetExtraInfo();
 std::wstring& targetText();

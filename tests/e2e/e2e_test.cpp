@@ -444,8 +444,8 @@ TEST_F(Tray, IconRefusedForGoodEndsTheProgram) {
   refuseTrayRequests(-1);
   program = startProgram(makeFolder(remapScript));
   pumpUntil([&] { return (window = programWindow(program)) != NULL; });
-  HWND box = waitForBox(15000);
-  ASSERT_TRUE(box);
+  HWND box = waitForBox(30000);  // 10 s of attempts, on their timer
+  ASSERT_TRUE(box) << "waited 30 s for the box\n" << describeStart();
   EXPECT_EQ(boxText(box), trayIconFailureText);
   std::vector<std::string> attempts;
   for (const TrayRequest& request : trayRequests())

@@ -4,6 +4,13 @@
 // the hidden window for an answer every 100 ms. Every key reaches the test
 // window once and in order, as the script sent it with the program's marker,
 // the window always answers, and the script's input array stays short.
+//
+// The ring holds 16 events, and a press that finds it full passes to the
+// system unchanged, as it should: the order holds only while the script
+// thread runs often enough to keep room in it, which a busy machine does not
+// promise. So the flood never has more than a few events on their way, sent
+// and not yet at the window; on a quiet machine it never waits for them, and
+// the time it did wait is printed.
 
 #include <algorithm>
 #include <atomic>
@@ -19,10 +26,18 @@ namespace {
 
 constexpr unsigned floodStrokes = 15000;  // 30,000 events
 constexpr double floodEventSeconds = 0.001;
-constexpr WORD reportKey = VK_F24;    // not among the flood's keys
-constexpr DWORD answerBound = 100;    // ms, for each probe of the window
+constexpr WORD reportKey = VK_F24;  // not among the flood's keys
+// A window that waits on the flood (on the script thread, say) answers no
+// probe for as long as it lasts; a busy machine delays an answer now and
+// then by a scheduler's time slices. The bound tells the two apart; the
+// slowest answer is printed.
+constexpr DWORD answerBound = 1000;   // ms, for each probe of the window
 constexpr DWORD probeInterval = 100;  // ms
 constexpr unsigned catchUpLimit = 2;  // events sent at once by a late sender
+// Events on their way at most: with each press's room for its release, well
+// inside the ring.
+constexpr size_t onTheirWayLimit = 6;
+constexpr double stallSeconds = 10;  // with events on their way and none arriving
 // Events the script may hold at once: 100 ms of the flood, the window's own
 // answer bound. A script that keeps up holds a handful; one that falls
 // behind for good, thousands.
@@ -77,30 +92,38 @@ double secondsSince(const LARGE_INTEGER& start) {
 
 struct Sender {
   std::vector<WORD> keys;
-  std::atomic<size_t> sent{0};  // events handed to SendInput so far
-  std::atomic<bool> stop{false};
   unsigned refused = 0;  // events SendInput did not take
   double seconds = 0;
+  double heldBack = 0;   // seconds spent waiting for events on their way
+  bool stalled = false;  // gave up: nothing arrived for stallSeconds
 };
 
-// How long the sender may go without handing on one more event before the
-// flood counts as stuck: a busy machine slows the flood down, but never
-// stops it.
-constexpr DWORD stallBound = 15000;  // ms
-
 // Event n is due n milliseconds after the start. A sender that wakes late
-// catches up a little at a time, as no keyboard sends a burst.
+// catches up a little at a time, as no keyboard sends a burst; one with
+// onTheirWayLimit events on their way waits for them, and its schedule with
+// it.
 DWORD WINAPI sendFlood(void* parameter) {
   Sender& flood = *static_cast<Sender*>(parameter);
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   const size_t events = 2 * flood.keys.size();
   size_t next = 0;
-  while (next < events && !flood.stop) {
-    for (unsigned sent = 0;
-         sent < catchUpLimit && next < events && next * floodEventSeconds <= secondsSince(start); ++sent, ++next) {
+  while (next < events) {
+    if (next - targetKeyCount() >= onTheirWayLimit) {
+      LARGE_INTEGER waited;
+      QueryPerformanceCounter(&waited);
+      while (next - targetKeyCount() >= onTheirWayLimit && secondsSince(waited) < stallSeconds) Sleep(1);
+      const double held = secondsSince(waited);
+      flood.heldBack += held;
+      if (held >= stallSeconds) {
+        flood.stalled = true;
+        break;
+      }
+    }
+    for (unsigned sent = 0; sent < catchUpLimit && next < events && next - targetKeyCount() < onTheirWayLimit &&
+                            next * floodEventSeconds <= secondsSince(start) - flood.heldBack;
+         ++sent, ++next) {
       if (sendKey(flood.keys[next / 2], 0, next % 2 ? KEYEVENTF_KEYUP : 0) != 1) ++flood.refused;
-      flood.sent = next + 1;
     }
     Sleep(1);
   }
@@ -182,15 +205,7 @@ void Flood::floodThrough(const char* script) {
   HANDLE prober = CreateThread(NULL, 0, probeWindow, &probe, 0, NULL);
   HANDLE sender = CreateThread(NULL, 0, sendFlood, &flood, 0, NULL);
   ASSERT_TRUE(prober && sender);
-  // The flood's pace is the machine's: the wait lasts while events go on.
-  bool sent = false;
-  for (size_t before = 0;;) {
-    sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, stallBound);
-    if (sent || flood.sent == before) break;
-    before = flood.sent;
-  }
-  flood.stop = true;
-  WaitForSingleObject(sender, INFINITE);
+  const bool sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, 120000);
   // The script handles F24 after every key of the flood, so its release
   // arriving means the flood has arrived whole.
   sendStroke(reportKey);
@@ -200,12 +215,13 @@ void Flood::floodThrough(const char* script) {
   CloseHandle(prober);
   CloseHandle(sender);
   CloseHandle(probe.stop);
-  ASSERT_TRUE(sent) << "the sender handed on no event for " << stallBound / 1000 << " s, after " << flood.sent
-                    << " of " << 2 * flood.keys.size();
+  ASSERT_TRUE(sent);
 
   const std::vector<std::string>& arrived = targetKeys();
   size_t same = 0;
   while (same < expected.size() && same < arrived.size() && arrived[same] == expected[same]) ++same;
+  EXPECT_FALSE(flood.stalled) << "nothing reached the window for " << stallSeconds << " s with " << onTheirWayLimit
+                              << " events on their way";
   EXPECT_EQ(flood.refused, 0u);
   EXPECT_EQ(arrived.size(), expected.size());
   EXPECT_EQ(same, expected.size()) << "first difference at event " << same << ": "
@@ -230,8 +246,9 @@ void Flood::floodThrough(const char* script) {
   ASSERT_FALSE(largest.empty());
   EXPECT_LE(std::stoi(largest), waitingBound) << "the script fell behind";
 
-  printf("flood: %u keys in %.1f s, %u probes answered (slowest %.1f ms), inputArray at most %s\n", floodStrokes,
-         flood.seconds, probe.answered, probe.slowest * 1000, largest.c_str());
+  printf("flood: %u keys in %.1f s (%.1f s of it waiting for keys on their way), %u probes answered (slowest %.1f "
+         "ms), inputArray at most %s\n",
+         floodStrokes, flood.seconds, flood.heldBack, probe.answered, probe.slowest * 1000, largest.c_str());
   ASSERT_TRUE(choose(exitItem));
   EXPECT_TRUE(waitForExit(program));
 }

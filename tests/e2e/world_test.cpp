@@ -4,6 +4,7 @@
 // from another current folder, and keys typed while the script cannot take
 // them, none of them lost.
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,12 +18,28 @@ class Foreign : public Tolvane {};
 class Folders : public Tolvane {};
 class Busy : public Tolvane {};
 
-// A character as another program types it: KEYEVENTF_UNICODE, unit by unit.
+// A character as another program types it: KEYEVENTF_UNICODE, unit by unit,
+// each once the last has arrived. Sent at once, they would come in order only
+// while the script thread ran often enough to keep room in the ring: a press
+// that finds it full passes at once, ahead of those queued, as it should.
 void typeUnits(const std::wstring& text) {
   for (wchar_t unit : text) {
+    const size_t before = targetText().size();
     sendKey(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE);
     sendKey(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+    pumpUntil([&] { return targetText().size() > before; });
   }
+}
+
+// UTF-16 units as "U+0050 U+0061", to show what arrived.
+std::string units(const std::wstring& text) {
+  std::string shown;
+  char unit[8];
+  for (wchar_t c : text) {
+    snprintf(unit, sizeof unit, "U+%04X", static_cast<unsigned>(c));
+    shown += (shown.empty() ? "" : " ") + std::string(unit);
+  }
+  return shown;
 }
 
 // The release as it is unpacked, its own main.lua and library.
@@ -41,7 +58,8 @@ TEST_F(Foreign, TextAndVirtualKeysOfAnotherProgramGoOnAsSent) {
   const std::wstring text = L"Pass:\u3042"
                             L"1\u00E9\U0001F600";
   typeUnits(text);
-  EXPECT_TRUE(pumpUntil([&] { return targetText() == text; })) << targetText().size();
+  EXPECT_TRUE(pumpUntil([&] { return targetText() == text; })) << "arrived: " << units(targetText()) << "\n"
+                                                               << "sent:    " << units(text);
   // A unit's release may reach the window after its character: F24's release,
   // which the script passes on after every unit's, says that all have come.
   sendStroke(VK_F24);
@@ -155,18 +173,21 @@ const char passOnByVirtualKey[] = "function main()\n"
 
 // While the chunk computes, before the script first asks for input, the
 // keys pass to the system unchanged, in order; then the script takes them.
+// The chunk computes until the test has typed (typed.txt), at most a minute.
 TEST_F(Busy, KeysTypedWhileTheChunkComputesPass) {
-  const std::string script =
-      std::string("local began = os.clock()\nwhile os.clock() - began < 5 do end\n") + passOnByVirtualKey;
+  const std::string script = std::string("local began = os.clock()\n"
+                                         "while not io.open('typed.txt') and os.clock() - began < 60 do end\n") +
+                             passOnByVirtualKey;
   ASSERT_TRUE(startRunning(script.c_str()));
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   typeStrokes(100);
-  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 200; }, 4000)) << targetKeys().size();
+  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 200; })) << targetKeys().size();
   std::vector<std::string> sent, passed;
   splitByMarker(sent, passed);
   EXPECT_EQ(passed, strokesOf(100));
   EXPECT_TRUE(sent.empty());
+  writeFile(program.folder + L"\\typed.txt", "");
 
   // A stroke every 100 ms until one comes through the script.
   bool taken = false;
