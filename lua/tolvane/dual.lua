@@ -70,13 +70,15 @@ dual.defaults = {
 -- What changes when the hold is Ctrl, Alt or Win (alone or with other keys):
 -- these come before shortcuts, where a false hold runs a command (Ctrl+W
 -- closes a tab), while Shift comes inside words and sentences, and a layer
--- right after typing. A streak of 200 ms, and an overlap of 120 ms, halve
--- the false holds of rolls at 80 to 120 WPM; the cost is a shortcut typed
--- less than about 100 ms after a word's last key, which comes out as its
--- letters (150 ms and more are as before).
+-- right after typing. A streak of 200 ms, an overlap of 120 ms and an
+-- afterKey of 15 ms cut the false holds of Ctrl, Alt and Win in rolls to a
+-- quarter at 80 to 120 WPM (bench/typing, lowercase); the cost is a
+-- shortcut typed less than about 100 ms after a word's last key, which
+-- comes out as its letters (150 ms and more are as before). The thumb keys
+-- follow the letters: the bench has no thumb key for these.
 dual.defaults.shortcut = {
-  letter = {streak = 200, overlap = 120},
-  thumb = {streak = 200, overlap = 120},
+  letter = {streak = 200, overlap = 120, afterKey = 15},
+  thumb = {streak = 200, overlap = 120, afterKey = 15},
   other = {},
 }
 
