@@ -79,6 +79,7 @@ function layer:isOn() end
 ---@field streak? number|false pressed this soon after the last press: a key pressed and released inside makes it a tap
 ---@field priorIdle? number|false pressed this soon after the last press: a tap at once, holding nothing back (off by default)
 ---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
+---@field modifiersInside? boolean false: a real Shift, Ctrl, Alt or Win pressed inside decides nothing and is no key inside
 ---@field holdKeys? tolvane.key[] only these keys make it a hold; any other key pressed inside makes it a tap
 
 ---The options of thumb-shift input (tv.thumbShift); times in milliseconds.
@@ -238,7 +239,8 @@ function tv.foregroundApp() end
 ---each list in this order (tolvane-sim --trace prints the one that decided):
 --- - its press: priorIdle, pressed within priorIdle ms of the last press of any
 ---   key but Shift, Ctrl, Alt and Win: a tap at once (off by default);
---- - another key's press: a repeat of a key pressed inside, a hold; hands, a
+--- - another key's press: modifiersInside false, a real Shift, Ctrl, Alt
+---   or Win, nothing (and no key inside); a repeat of a key pressed inside, a hold; hands, a
 ---   key of the same hand (tv.hands), a tap; holdKeys, a key not in the list, a
 ---   tap; holdAfterTap, pressed again within holdAfterTap ms of its tap, a
 ---   hold; decide "press", a hold;
@@ -255,9 +257,10 @@ function tv.foregroundApp() end
 --- - the timer: timeout, a hold (never without it; not when quickTap waits
 ---   for the repeat).
 ---Defaults: letters and ; decide "release", quickTap 150, hands true,
----overlap 80, afterKey 30; Space, 無変換, 変換 and かな decide "release",
----quickTap 150, holdAfterTap 150, overlap 100, afterKey 30, inWord 150; both a streak of
----150 when the hold is Ctrl, Alt or Win; every other key decide "press" and
+---overlap 80, afterKey 30, modifiersInside false; Space, 無変換, 変換 and かな
+---decide "release", quickTap 150, holdAfterTap 150, overlap 100, afterKey 30,
+---inWord 150, modifiersInside false; both a streak of 200 and an overlap of
+---120 when the hold is Ctrl, Alt or Win; every other key decide "press" and
 ---no other rule. An option given replaces only its own
 ---default; false or 0 turns a time rule off.
 ---Two forms: tv.dual{tap = ..., hold = ...} is the action, for tv.remap, a

@@ -10,9 +10,15 @@
 -- - Released before the other key (a roll while typing fast), it is its
 --   letter, and the other key follows as it is; unless it was down 80 ms or
 --   more after the other key's press, or was pressed less than 30 ms after
---   the key before it: then the modifier, for the other key.
--- - In a run of typing the same holds: Shift+J right after a word is F held
---   with J inside.
+--   the key before it: then the modifier, for the other key. For Win, Alt
+--   and Ctrl, whose false holds run commands, these are 120 ms and 15 ms.
+-- - In a run of typing the same holds for Shift: Shift+J right after a word
+--   is F held with J inside. Win, Alt and Ctrl pressed within 200 ms of the
+--   last key's press, a key pressed and released inside, are their letters
+--   (a roll): Ctrl+S right after a word wants a pause of about 100 ms after
+--   the word's last key.
+-- - The real Shift, Ctrl, Alt and Win pressed while one is undecided decide
+--   nothing: they are for the key after them.
 -- - Tapped, then pressed again within 150 ms and held, it is its letter held
 --   from its first repeat: it repeats.
 -- - Held alone for 300 ms it becomes its modifier until its release.

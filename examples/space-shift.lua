@@ -14,6 +14,8 @@
 --   less than 30 ms after the key before it: then Shift, for the other key.
 -- - Pressed within 150 ms of a letter's press, with a letter pressed and
 --   released inside, it is a space too: a roll from one word into the next.
+-- - The real Shift pressed while it is undecided decides nothing: released
+--   while the real Shift is down for the next capital, it is a space.
 -- - Tapped, then pressed again within 150 ms and held, it is a space held
 --   from its first repeat: it repeats.
 -- - Held alone for 300 ms it becomes Shift until its release, and types no

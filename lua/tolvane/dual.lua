@@ -10,6 +10,9 @@
 --   press         priorIdle     pressed within priorIdle ms of the last press
 --                               (the old streak): a tap at once
 --   other press   click         a mouse button: a hold, its modifier before the click
+--                 modifiersInside  unless true, a real Shift, Ctrl, Alt or
+--                               Win: nothing, and not a key inside (it is
+--                               for the key after it)
 --                 repeatInside  a repeat of a key pressed inside: a hold
 --                 heldBefore    a repeat of a key held from before: nothing
 --                 hands         a key of the same hand: a tap
@@ -55,19 +58,33 @@ dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 -- shortcuts typed in flowing text that must be holds. Letters and ; and the
 -- thumb keys (Space repeats when tapped and held) decide at another key's
 -- release, or at their own release by the overlap; every other key keeps
--- the rule of a hold at another key's press.
+-- the rule of a hold at another key's press. The streak and a longer
+-- overlap apply when the hold is Ctrl, Alt or Win (dual.defaults.shortcut).
 dual.defaults = {
   letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
-            holdAfterTap = false, streak = 150, inWord = false},
+            holdAfterTap = false, streak = false, inWord = false, modifiersInside = false},
   thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
-           holdAfterTap = 150, streak = 150, inWord = 150},
+           holdAfterTap = 150, streak = false, inWord = 150, modifiersInside = false},
   other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
-           holdAfterTap = false, streak = false, inWord = false},
+           holdAfterTap = false, streak = false, inWord = false, modifiersInside = true},
 }
 
--- Whether an action holds Ctrl, Alt or Win: the streak's default applies
--- only then, since these come before shortcuts, while Shift comes inside
--- words and sentences, and a layer right after typing.
+-- What changes when the hold is Ctrl, Alt or Win (alone or with other keys):
+-- these come before shortcuts, where a false hold runs a command (Ctrl+W
+-- closes a tab), while Shift comes inside words and sentences, and a layer
+-- right after typing. A streak of 200 ms, an overlap of 120 ms and an
+-- afterKey of 15 ms cut the false holds of Ctrl, Alt and Win in rolls to a
+-- quarter at 80 to 120 WPM (bench/typing, lowercase); the cost is a
+-- shortcut typed less than about 100 ms after a word's last key, which
+-- comes out as its letters (150 ms and more are as before). The thumb keys
+-- follow the letters: the bench has no thumb key for these.
+dual.defaults.shortcut = {
+  letter = {streak = 200, overlap = 120, afterKey = 15},
+  thumb = {streak = 200, overlap = 120, afterKey = 15},
+  other = {},
+}
+
+-- Whether an action holds Ctrl, Alt or Win.
 local shortcutModifiers = {[0x1D] = true, [0xE01D] = true, [0x38] = true, [0xE038] = true,
                            [0xE05B] = true, [0xE05C] = true}
 local function holdsShortcutModifier(action)
@@ -111,7 +128,8 @@ end
 
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
                priorIdle = true, hands = true, holdKeys = true, overlap = true, afterKey = true,
-               holdAfterTap = true, streak = true, inWord = true}
+               holdAfterTap = true, streak = true, inWord = true,
+               modifiersInside = true}
 local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak", "inWord"}
 
 local Dual = {}
@@ -133,8 +151,10 @@ function dual.action(roles, level)
   if roles.decide ~= nil and roles.decide ~= "press" and roles.decide ~= "release" and roles.decide ~= "timeout" then
     error("a dual-role key decides at \"press\", \"release\" or \"timeout\", not " .. tostring(roles.decide), level)
   end
-  if roles.hands ~= nil and type(roles.hands) ~= "boolean" then
-    error("a dual-role key's hands option is true or false", level)
+  for _, name in ipairs({"hands", "modifiersInside"}) do
+    if roles[name] ~= nil and type(roles[name]) ~= "boolean" then
+      error(("a dual-role key's %s option is true or false"):format(name), level)
+    end
   end
   local holdKeys
   if roles.holdKeys ~= nil then
@@ -158,14 +178,16 @@ end
 function dual.rulesFor(action, id)
   local r = action.byId[id]
   if r then return r end
-  local roles, default = action.roles, dual.defaults[kinds[id] or "other"]
+  local kind = kinds[id] or "other"
+  local roles, default = action.roles, dual.defaults[kind]
+  local shortcut = holdsShortcutModifier(action.hold) and dual.defaults.shortcut[kind] or {}
   local function option(name)
     if roles[name] ~= nil then return roles[name] end
-    if name == "streak" and not holdsShortcutModifier(action.hold) then return false end
+    if shortcut[name] ~= nil then return shortcut[name] end
     return default[name]
   end
   r = {tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
-       hands = option("hands"), holdKeys = action.holdKeys}
+       hands = option("hands"), modifiersInside = option("modifiersInside"), holdKeys = action.holdKeys}
   for _, name in ipairs(durations) do r[name] = duration(option(name), name, 4) end
   action.byId[id] = r
   return r
@@ -237,6 +259,9 @@ local byMoment = {
     {name = "click", fn = function(_, ev)
       if mouse.isButton(ev.id) then return "hold" end
     end},
+    {name = "modifiersInside", fn = function(w, ev)  -- a real modifier: kept for the key after it
+      if not w.data.rules.modifiersInside and modifiers[ev.id] then return "wait" end
+    end},
     {name = "repeatInside", fn = function(w, ev)
       if w.data.inside[ev.id] == "down" then return "hold" end
     end},
@@ -305,6 +330,7 @@ dual.rules = byMoment
 -- (pressed again, a key from before is a key pressed inside).
 function byMoment.observe(w, ev, moment)
   local inside = w.data.inside
+  if modifiers[ev.id] and not w.data.rules.modifiersInside then return end
   if moment == "otherPress" and (inside[ev.id] or not (physical[ev.id] or held[ev.id])) then
     inside[ev.id] = "down"
     w.data.pressedAt[ev.id] = ev.time

@@ -208,7 +208,8 @@ TEST_F(Hostile, AModuleSavedAnywhereReloads) {
 // Space is tap Space, hold Shift, with a 3 s timeout: Space and B are
 // pressed, main.lua is saved while Space is undecided, then both are
 // released. The two presses that the old script held back go to the new one,
-// which decides them: a space, then b.
+// which decides them as it would have without the save: B held inside Space
+// for the whole save, and Space released first, is Shift+B.
 TEST_F(Hostile, AReloadHandsTheHeldBackKeysOn) {
   const std::wstring folder = makeFolder(nullptr);
   copyFolder(releaseFolderPath(), folder);
@@ -234,7 +235,7 @@ TEST_F(Hostile, AReloadHandsTheHeldBackKeysOn) {
   sendKey('B', 0x30, KEYEVENTF_KEYUP);
   pumpUntil([] { return targetKeys().size() >= 4; }, 2000);
   settle(200);
-  EXPECT_EQ((std::vector<std::string>{"down 20", "up 20", "down 42", "up 42"}), targetKeys());
+  EXPECT_EQ((std::vector<std::string>{"down 10", "down 42", "up 10", "up 42"}), targetKeys());
 }
 
 // A script blocked in os.execute, which no stop reaches: A waits for it;

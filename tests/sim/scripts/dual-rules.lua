@@ -3,7 +3,7 @@
 local tv = require("tolvane")
 
 local none = {quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
-              holdAfterTap = false, streak = false, inWord = false}
+              holdAfterTap = false, streak = false, inWord = false, modifiersInside = true}
 local function with(options)
   local roles = {}
   for name, value in pairs(none) do roles[name] = value end
@@ -24,6 +24,7 @@ tv.dual("u", with{tap = "u", hold = "rshift", decide = "release", afterKey = 30}
 tv.dual("n", with{tap = "n", hold = "rshift", decide = "release", holdAfterTap = 150})
 tv.dual("m", with{tap = "m", hold = "rshift", decide = "release", streak = 150})
 tv.dual("b", with{tap = "b", hold = "lshift", decide = "release", inWord = 150})
+tv.dual("v", with{tap = "v", hold = "lshift", decide = "release", overlap = 80, modifiersInside = false})
 tv.dual("l", {tap = "l", hold = "ralt", timeout = 300})
 tv.maskLone("lalt", "ralt")  -- no menu bar for an Alt held alone
 tv.run()
