@@ -19,15 +19,16 @@ class Folders : public Tolvane {};
 class Busy : public Tolvane {};
 
 // A character as another program types it: KEYEVENTF_UNICODE, unit by unit,
-// each once the last has arrived. Sent at once, they would come in order only
-// while the script thread ran often enough to keep room in the ring: a press
-// that finds it full passes at once, ahead of those queued, as it should.
+// each once the last one's character and both its key messages have arrived.
+// Sent at once, they would come in order only while the script thread ran
+// often enough to keep room in the ring: a press that finds it full passes
+// at once, ahead of those queued, as it should.
 void typeUnits(const std::wstring& text) {
   for (wchar_t unit : text) {
-    const size_t before = targetText().size();
+    const size_t characters = targetText().size(), keys = targetKeys().size();
     sendKey(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE);
     sendKey(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
-    pumpUntil([&] { return targetText().size() > before; });
+    pumpUntil([&] { return targetText().size() > characters && targetKeys().size() >= keys + 2; });
   }
 }
 
