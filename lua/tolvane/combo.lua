@@ -51,11 +51,7 @@ for _, key in ipairs(keyTables.jp) do
   if key.name:match("^%l$") or key.name == "semicolon" then letters[key.sc] = true end
 end
 
-local function sameHand(a, b)
-  local sides = dual.hands[names.current()]
-  local hand = sides and sides[a]
-  return hand ~= nil and hand == sides[b]
-end
+local sameHand = dual.sameHand
 
 local function duration(value, what)
   if value == false or value == 0 then return false end

@@ -208,11 +208,12 @@ function dual.define(key, roles)
 end
 
 -- Whether a key is typed by the same hand as another, in the layout in use.
-local function sameHand(a, b)
+function dual.sameHand(a, b)
   local sides = dual.hands[names.current()]
   local hand = sides and sides[a]
   return hand ~= nil and hand == sides[b]
 end
+local sameHand = dual.sameHand
 
 -- A fresh press that went through the rules: the gap since the last press,
 -- which a dual-role key's streak rule reads, and the end of a quick tap's
