@@ -3,7 +3,7 @@
 -- after it is held back until it is decided. It alone owns what is held
 -- back: one waiting key, its queue, its timer, and the replay.
 --
---   wait.kind(name, spec)       a kind of waiting key. spec has one list of
+--   wait.kind(name, def)       a kind of waiting key. def has one list of
 --                               rules per moment, in the order they are asked:
 --     press         its own press, at wait.begin (ev: the press)
 --     otherPress    another key's press, a repeat among them
@@ -16,10 +16,10 @@
 --   that returns an outcome decides. Two answers decide nothing and stop the
 --   list: "wait" (the event stays held back) and "drop" (the event is
 --   dropped). Every event but the key's own press is in w.queue when the
---   rules hear it. spec.settle(w, outcome, ev, moment) does the kind's
+--   rules hear it. def.settle(w, outcome, ev, moment) does the kind's
 --   output; it may take from w.queue the events that its output used (a
 --   tap's own release, a chord's keys).
---   spec.observe(w, ev, moment), when given, runs after the rules of an
+--   def.observe(w, ev, moment), when given, runs after the rules of an
 --   event that decided nothing: what the kind keeps of the events inside.
 --   wait.begin(name, ev, data) -> w   ev's key waits (w.ev, w.data, w.kind),
 --                               unless a press rule decides at once
@@ -54,17 +54,17 @@ local trace = require("tolvane.trace")
 
 local wait = {}
 
-local kinds = {}    -- name -> spec
-local active        -- the waiting key: {kind, spec, ev, data, queue, timer}
+local kinds = {}    -- name -> its definition: rules by moment, settle, observe
+local active        -- the waiting key: {kind, def, ev, data, queue, timer}
 local frames = {}   -- the replays under way, innermost last: {list, next}
 local pipeline      -- an event through every rule, as if it had just come
 local arounds = {}  -- functions(w, outcome, settle): what a decision's output is done within
 
 local moments = {"press", "otherPress", "otherRelease", "release", "repeat", "timer"}
 
-function wait.kind(name, spec)
-  for _, moment in ipairs(moments) do spec[moment] = spec[moment] or {} end
-  kinds[name] = spec
+function wait.kind(name, def)
+  for _, moment in ipairs(moments) do def[moment] = def[moment] or {} end
+  kinds[name] = def
 end
 
 -- What handles a replayed event once no key waits (tolvane.decide).
@@ -82,7 +82,7 @@ end
 function wait.active() return active end
 
 local function ask(w, moment, ev)
-  for _, rule in ipairs(w.spec[moment]) do
+  for _, rule in ipairs(w.def[moment]) do
     local outcome = rule.fn(w, ev)
     if outcome ~= nil then return outcome, rule.name end
   end
@@ -125,13 +125,13 @@ function wait.decide(w, outcome, rule, moment, ev)
   active = nil
   if w.timer then w.timer.cancel() end
   trace.decision(w.ev.name or w.ev.id, outcome, rule, moment, ev and ev.time or w.ev.time)
-  settleWithin(1, w, outcome, function() w.spec.settle(w, outcome, ev, moment) end)
+  settleWithin(1, w, outcome, function() w.def.settle(w, outcome, ev, moment) end)
   replay(w.queue)
 end
 
 function wait.begin(name, ev, data)
-  local spec = kinds[name]
-  local w = {kind = name, spec = spec, ev = ev, data = data or {}, queue = {}}
+  local def = kinds[name]
+  local w = {kind = name, def = def, ev = ev, data = data or {}, queue = {}}
   active = w
   local outcome, rule = ask(w, "press", ev)
   if outcome == "wait" or outcome == "drop" then outcome = nil end
@@ -166,7 +166,7 @@ function wait.take(ev)
   if outcome == "drop" then
     queue[#queue] = nil
   elseif outcome == nil or outcome == "wait" then
-    if w.spec.observe then w.spec.observe(w, ev, moment) end
+    if w.def.observe then w.def.observe(w, ev, moment) end
   else
     wait.decide(w, outcome, rule, moment, ev)
   end
