@@ -69,9 +69,13 @@ LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 }
 
 // The counts start afresh with every installation: what came while the hook
-// was away is no evidence against the new one.
+// was away is no evidence against the new one. Nor is the place where the
+// pointer was last seen: it may have moved meanwhile.
 static void startHookCounts() { restartHookWatch(hookWatch, rawKeyCount, hookKeyCount); }
-static void startMouseCounts() { restartHookWatch(mouseWatch, rawButtonCount, hookButtonCount); }
+static void startMouseCounts() {
+  restartHookWatch(mouseWatch, rawButtonCount, hookButtonCount);
+  forgetPointerPlace();
+}
 
 // A failed installation leaves keyboardHook empty and conversion shown as
 // active; pausing and resuming tries again. The mouse hook comes and goes

@@ -11,12 +11,30 @@ std::atomic<bool> wheelOn{false};
 
 constexpr uint32_t xButton1 = 0x0001;  // XBUTTON1, the high word of mouseData
 
+// x in the high half, y in the low one: one store, so that a reader never
+// sees the x of one place with the y of another.
+constexpr uint64_t packPlace(int32_t x, int32_t y) {
+  return uint64_t{static_cast<uint32_t>(x)} << 32 | static_cast<uint32_t>(y);
+}
+constexpr uint64_t noPlace = packPlace(noPosition, noPosition);
+std::atomic<uint64_t> pointerPlace{noPlace};
+
 }  // namespace
 
 void captureMouseButtons(bool on) { buttonsOn.store(on, std::memory_order_relaxed); }
 void captureMouseWheel(bool on) { wheelOn.store(on, std::memory_order_relaxed); }
 bool mouseButtonsCaptured() { return buttonsOn.load(std::memory_order_relaxed); }
 bool mouseWheelCaptured() { return wheelOn.load(std::memory_order_relaxed); }
+
+void forgetPointerPlace() { pointerPlace.store(noPlace, std::memory_order_relaxed); }
+
+bool pointerPlaceSeen(int32_t& x, int32_t& y) {
+  const uint64_t place = pointerPlace.load(std::memory_order_relaxed);
+  if (place == noPlace) return false;
+  x = static_cast<int32_t>(static_cast<uint32_t>(place >> 32));
+  y = static_cast<int32_t>(static_cast<uint32_t>(place));
+  return true;
+}
 
 bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t y, uint32_t time,
                         KeyEvent& event) {
@@ -61,6 +79,7 @@ KeyRoute routeMouseEvent(const KeyEvent& event) {
 
 MouseVerdict judgeMouseMessage(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t y, uint32_t flags,
                                uintptr_t extraInfo) {
+  pointerPlace.store(packPlace(x, y), std::memory_order_relaxed);
   if (wParam == 0x0200) return MouseVerdict::move;  // WM_MOUSEMOVE
   const uint32_t injected = (flags & mouseHookFlagInjected) ? hookFlagInjected : 0;
   if (injected && extraInfo == hookProbeMarker) return MouseVerdict::probe;

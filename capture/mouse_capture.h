@@ -24,6 +24,15 @@ void captureMouseWheel(bool on);
 bool mouseButtonsCaptured();
 bool mouseWheelCaptured();
 
+// Where the mouse hook last saw the pointer: the place of the last message
+// it was handed, a move or a button, any program's or the system's. The
+// desktop's pointer input all passes the hook, so that this is where the
+// pointer is without asking the system; a SetCursorPos is not seen. Written
+// by the hook, read by the script thread; false when the hook has seen no
+// message since forgetPointerPlace (at each installation of the hook).
+void forgetPointerPlace();
+bool pointerPlaceSeen(int32_t& x, int32_t& y);
+
 // The event for one mouse message of the hook: a button's press or release,
 // or a wheel's turn (its delta the high word of mouseData, signed); false
 // for any other message, a move among them. x and y are the pointer's place.
@@ -33,7 +42,8 @@ bool mouseEventFromHook(uint64_t wParam, uint32_t mouseData, int32_t x, int32_t 
 KeyRoute routeMouseEvent(const KeyEvent& event);
 
 // The mouse hook's answer to one message (its nCode not negative), from what
-// the system hands it: a move goes on before anything else is looked at;
+// the system hands it: its place is noted, then a move goes on before
+// anything else is looked at;
 // the probe of the hook's health (capture/hook_health.h) is withheld; the
 // program's own injections go on; a captured button or turn is queued and
 // withheld. flags are MSLLHOOKSTRUCT's (LLMHF_INJECTED). The clock is read

@@ -1,3 +1,4 @@
+#include "capture/mouse_capture.h"
 #include "capture/mouse_input.h"
 #include "capture/own_injection.h"
 #include "synthesis/held_keys.h"
@@ -30,12 +31,19 @@ void sendKey(KeyInputKind kind, int64_t code, bool up) {
   finishScriptSend();
 }
 
+// Whether the pointer is at a place: where the mouse hook last saw it, the
+// system asked only when the hook has seen it nowhere yet.
+static bool pointerAt(int32_t x, int32_t y) {
+  int32_t pointerX = 0, pointerY = 0;
+  if (!pointerPlaceSeen(pointerX, pointerY) && !platformPointerPosition(pointerX, pointerY)) return false;
+  return pointerX == x && pointerY == y;
+}
+
 // The press lands at its place; a release that follows a close lands where
 // the pointer then is, which is the same place. A pointer already there is
 // not moved: a move costs the system a round of its own.
 void sendMouseButtonAt(uint16_t vk, bool up, int32_t x, int32_t y) {
-  int32_t pointerX = 0, pointerY = 0;
-  const bool there = platformPointerPosition(pointerX, pointerY) && pointerX == x && pointerY == y;
+  const bool there = pointerAt(x, y);
   const MouseInput input =
       there ? mouseButtonInput(vk, up) : mouseButtonInputAt(vk, up, x, y, platformVirtualScreen());
   const uint32_t gate = beginScriptSend();

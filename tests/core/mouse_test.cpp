@@ -257,6 +257,7 @@ class MouseScriptTest : public ScriptTest {
     releaseHeldKeys([](const KeyInput&) { return true; });  // what earlier tests left held
     captureMouseButtons(false);
     captureMouseWheel(false);
+    forgetPointerPlace();
   }
   void TearDown() override {
     releaseHeldKeys([](const KeyInput&) { return true; });
@@ -309,13 +310,63 @@ TEST_F(MouseScriptTest, EachMouseCallSendsOneMouseInputAndNoKey) {
 }
 
 // A button sent at the place where the pointer already is does not move it.
+// Where the pointer is: the place of the last message the mouse hook was
+// handed, the system asked only when the hook has seen none since it was
+// installed. The double's system pointer is at (300, 250).
 TEST_F(MouseScriptTest, AButtonAtThePointersPlaceMovesNothing) {
-  doublePointerX = 300;
-  doublePointerY = 250;
-  run("tolv_sendVkCode(1, false, 300, 250) tolv_sendVkCode(1, true, 301, 250)");
-  ASSERT_EQ(2u, doubleSentMice.size());
-  EXPECT_EQ(0x0002u, doubleSentMice[0].input.dwFlags);
-  EXPECT_EQ(0xC005u, doubleSentMice[1].input.dwFlags);  // a pixel away: moved there
+  struct Seen {
+    uint64_t wParam;
+    int32_t x, y;
+  };
+  const struct {
+    const char* label;
+    std::vector<Seen> seen;  // the hook's messages, oldest first
+    bool forgotten;          // the hook installed again after them
+    const char* call;
+    uint32_t flags;
+  } cases[] = {
+      {"nothing seen: the system's place", {}, false, "tolv_sendVkCode(1, false, 300, 250)", 0x0002},
+      {"nothing seen, a pixel away", {}, false, "tolv_sendVkCode(1, true, 301, 250)", 0xC005},
+      {"a move seen there", {{0x0200, 40, 60}}, false, "tolv_sendVkCode(1, false, 40, 60)", 0x0002},
+      {"the hook's place before the system's",
+       {{0x0200, 40, 60}},
+       false,
+       "tolv_sendVkCode(1, false, 300, 250)",
+       0xC003},
+      {"a click there, then a move away",
+       {{0x0201, 40, 60}, {0x0200, 41, 60}},
+       false,
+       "tolv_sendVkCode(1, false, 40, 60)",
+       0xC003},
+      {"a click there, the last seen",
+       {{0x0200, 41, 60}, {0x0201, 40, 60}},
+       false,
+       "tolv_sendVkCode(1, false, 40, 60)",
+       0x0002},
+      {"a place left of and above the origin",
+       {{0x0200, -150, -1}},
+       false,
+       "tolv_sendVkCode(2, false, -150, -1)",
+       0x0008},
+      {"y of the place, x another", {{0x0200, -150, -1}}, false, "tolv_sendVkCode(2, false, -151, -1)", 0xC009},
+      {"the hook installed again: the system's place",
+       {{0x0200, 40, 60}},
+       true,
+       "tolv_sendVkCode(1, false, 300, 250)",
+       0x0002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    forgetPointerPlace();
+    doublePointerX = 300;
+    doublePointerY = 250;
+    for (const Seen& s : c.seen) judgeMouseMessage(s.wParam, 0, s.x, s.y, 0, 0);
+    if (c.forgotten) forgetPointerPlace();
+    doubleSentMice.clear();
+    run(c.call);
+    ASSERT_EQ(1u, doubleSentMice.size());
+    EXPECT_EQ(c.flags, doubleSentMice[0].input.dwFlags);
+  }
 }
 
 // A button the script pressed is a held key: the releases of a pause, an
