@@ -5,9 +5,16 @@
 // captures the buttons and sends each back at its place, and turns A into
 // B; clicks and keys take turns, one at a time, each press and release a
 // sample. Prints "click_road_ratio R" (the median click over the median
-// key) and both medians in microseconds. With "-" for the program, the
-// system's own roads, A arriving as A: what the ratio owes to Wine.
-//   clickbench.exe TOLVANE_EXE WORK_FOLDER SAMPLES   (Unix paths)
+// key) and both medians in microseconds.
+//
+// The system's own roads, with no program of ours running (A arriving as
+// A), are measured in the same way, half of their samples before
+// tolvane.exe starts and half after it has ended: click_bare_ratio is what
+// Wine's own click costs against its key, and click_added_ratio what
+// tolvane.exe adds to a click's road (its median with the program less its
+// median without) against what it adds to a key's.
+//   clickbench.exe TOLVANE_EXE WORK_FOLDER SAMPLES   (Unix paths; SAMPLES
+//   press-and-release pairs of each, with the program and without)
 
 #include <windows.h>
 
@@ -45,7 +52,7 @@ HANDLE arrival = NULL;
 std::atomic<UINT> wanted{0};
 std::atomic<LONGLONG> arrivedAt{0};
 LONGLONG frequency = 1;
-WPARAM arriving = 'B';
+std::atomic<WPARAM> arriving{'A'};  // the key that the window waits for
 
 LONGLONG now() {
   LARGE_INTEGER t;
@@ -56,7 +63,7 @@ LONGLONG now() {
 // The counter is read first; only the message waited for counts.
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const LONGLONG t = now();
-  const bool key = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == arriving;
+  const bool key = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == arriving.load();
   const bool button = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
   if (key || button) {
     UINT expected = message;
@@ -108,8 +115,9 @@ double median(std::vector<double> samples) {
   return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
 }
 
-// The window in front with the pointer on it; the program ready once a key
-// comes through remapped and a click comes back.
+// The window in front with the pointer on it; ready once a key comes through
+// as the window expects it (remapped while the program runs) and a click
+// comes back.
 bool ready() {
   SetForegroundWindow(window);
   SetCursorPos(300, 250);
@@ -117,11 +125,35 @@ bool ready() {
          pumpUntil([] { return road(true, false) >= 0 && road(true, true) >= 0; }, 5000);
 }
 
+struct Roads {
+  std::vector<double> keys, clicks;
+};
+
+// Keys and clicks taking turns, a press and a release of each a round.
+bool measure(int rounds, Roads& roads) {
+  for (int i = 0; i < rounds; ++i) {
+    for (bool up : {false, true}) {
+      const double key = road(false, up), click = road(true, up);
+      if (key < 0 || click < 0) return false;
+      roads.keys.push_back(key);
+      roads.clicks.push_back(click);
+    }
+  }
+  return true;
+}
+
+int fail(const char* message, PROCESS_INFORMATION& tolvane) {
+  std::fprintf(stderr, "clickbench: %s\n", message);
+  endProcess(tolvane);
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    std::fputs("usage: clickbench.exe TOLVANE_EXE WORK_FOLDER SAMPLES\n", stderr);
+  const int samples = argc == 4 ? _wtoi(argv[3]) : 0;
+  if (samples < 2) {
+    std::fputs("usage: clickbench.exe TOLVANE_EXE WORK_FOLDER SAMPLES (2 or more)\n", stderr);
     return 2;
   }
   LARGE_INTEGER f;
@@ -133,30 +165,26 @@ int wmain(int argc, wchar_t** argv) {
   WaitForSingleObject(started, INFINITE);
   const std::wstring folder = windowsPath(argv[2]);
   writeFile(folder + L"\\main.lua", script);
-  const bool bare = std::wstring(argv[1]) == L"-";
-  if (bare) arriving = 'A';
-  PROCESS_INFORMATION tolvane = bare ? PROCESS_INFORMATION{} : startProcess(windowsPath(argv[1]), L"", folder);
-  if ((!bare && !pumpUntil([&] { return programWindow(tolvane.dwProcessId) != NULL; }, 10000)) || !ready()) {
-    std::fputs("clickbench: tolvane.exe did not remap the key and send the click back\n", stderr);
-    endProcess(tolvane);
-    return 1;
-  }
-  std::vector<double> keys, clicks;
-  const int samples = _wtoi(argv[3]);
-  for (int i = 0; i < samples; ++i) {
-    for (bool up : {false, true}) {
-      const double key = road(false, up), click = road(true, up);
-      if (key < 0 || click < 0) {
-        std::fputs("clickbench: a key or a click did not arrive\n", stderr);
-        endProcess(tolvane);
-        return 1;
-      }
-      keys.push_back(key);
-      clicks.push_back(click);
-    }
-  }
+  PROCESS_INFORMATION tolvane = {};
+
+  Roads bare, remapped;
+  if (!ready() || !measure(samples / 2, bare))
+    return fail("the system's own key or click did not arrive", tolvane);
+  tolvane = startProcess(windowsPath(argv[1]), L"", folder);
+  arriving.store('B');
+  if (!pumpUntil([&] { return programWindow(tolvane.dwProcessId) != NULL; }, 10000) || !ready())
+    return fail("tolvane.exe did not remap the key and send the click back", tolvane);
+  if (!measure(samples, remapped)) return fail("a key or a click did not arrive", tolvane);
   endProcess(tolvane);
-  const double key = median(keys), click = median(clicks);
+  arriving.store('A');
+  if (!ready() || !measure(samples - samples / 2, bare))
+    return fail("the system's own key or click did not arrive after tolvane.exe ended", tolvane);
+
+  const double key = median(remapped.keys), click = median(remapped.clicks);
+  const double bareKey = median(bare.keys), bareClick = median(bare.clicks);
   std::printf("click_road_ratio %.3f\nclick_road_us %.1f\nkey_road_us %.1f\n", click / key, click, key);
+  std::printf("click_bare_ratio %.3f\nclick_bare_road_us %.1f\nkey_bare_road_us %.1f\n", bareClick / bareKey,
+              bareClick, bareKey);
+  std::printf("click_added_ratio %.3f\n", (click - bareClick) / (key - bareKey));
   return 0;
 }
