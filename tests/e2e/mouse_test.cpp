@@ -246,19 +246,22 @@ TEST_F(Mouse, CaptureOffPassesEverything) {
 
 // Capture on while the script computes for 5 s: the pointer moves the whole
 // time; the clicks made meanwhile wait for it, then come out in order, once
-// each, where they were made. Seven whole clicks fit in the ring.
+// each, where they were made. Seven whole clicks fit in the ring; they are
+// made by one command, so that all of them come within the second after
+// which a busy script's fresh presses pass.
 TEST_F(Mouse, ClicksWaitForABusyScriptAndLandWhereMade) {
   ASSERT_TRUE(startWith(script(true)));
   ready(320, 140);
   ASSERT_EQ(0, xdotool("key F5"));
   std::vector<std::string> expected;
+  std::string clicks;
   for (int i = 0; i < 7; ++i) {
     const int x = 340 + 80 * i, y = 160 + 50 * i;
-    movePointer(x, y);
-    ASSERT_EQ(0, xdotool("click 1"));
+    clicks += "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 ";
     expected.push_back("ldown" + place(x, y));
     expected.push_back("lup" + place(x, y));
   }
+  ASSERT_EQ(0, xdotool(clicks));
   settle(200);
   EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
   EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {
