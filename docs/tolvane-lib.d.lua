@@ -77,6 +77,8 @@ function layer:isOn() end
 ---@field afterKey? number|false pressed this soon after another key's press, the next key later, and released while that key is down: a hold
 ---@field inWord? number|false pressed this soon after a letter's press: a letter pressed and released inside makes it a tap
 ---@field streak? number|false pressed this soon after the last press: a key pressed and released inside makes it a tap
+---@field wordIdle? number|false after a small letter, a digit or . , ; ! ? typed, pressed this soon after the last release (or with a key down): a letter pressed inside first makes it a tap (a hold of Shift alone: 120 for thumb keys)
+---@field sentence? boolean after Enter or ". ", "? ", "! " typed, the real Shift up: another key's press makes it a hold (a hold of Shift alone: true)
 ---@field priorIdle? number|false pressed this soon after the last press: a tap at once, holding nothing back (off by default)
 ---@field hands? boolean a key of the same hand pressed before the timeout makes it a tap
 ---@field modifiersInside? boolean false: a real Shift, Ctrl, Alt or Win pressed inside decides nothing and is no key inside
@@ -242,8 +244,11 @@ function tv.foregroundApp() end
 --- - another key's press: modifiersInside false, a real Shift, Ctrl, Alt
 ---   or Win, nothing (and no key inside); a repeat of a key pressed inside, a hold; hands, a
 ---   key of the same hand (tv.hands), a tap; holdKeys, a key not in the list, a
----   tap; holdAfterTap, pressed again within holdAfterTap ms of its tap, a
----   hold; decide "press", a hold;
+---   tap; wordIdle, after a word typed, pressed within wordIdle ms of the
+---   last release, a letter the first key inside, a tap; holdAfterTap,
+---   pressed again within holdAfterTap ms of its tap, a hold; sentence,
+---   after Enter or a sentence's end and a space, a hold; decide "press", a
+---   hold;
 --- - another key's release: inWord, pressed within inWord ms of a letter's
 ---   press, a letter pressed and released inside, a tap; streak, pressed
 ---   within streak ms of the last
@@ -260,7 +265,8 @@ function tv.foregroundApp() end
 ---overlap 80, afterKey 30, modifiersInside false; Space, 無変換, 変換 and かな
 ---decide "release", quickTap 150, holdAfterTap 150, overlap 100, afterKey 30,
 ---inWord 150, modifiersInside false; both a streak of 200 and an overlap of
----120 when the hold is Ctrl, Alt or Win; every other key decide "press" and
+---120 when the hold is Ctrl, Alt or Win; sentence true when the hold is Shift
+---alone, and for thumb keys wordIdle 120; every other key decide "press" and
 ---no other rule. An option given replaces only its own
 ---default; false or 0 turns a time rule off.
 ---Two forms: tv.dual{tap = ..., hold = ...} is the action, for tv.remap, a

@@ -17,6 +17,9 @@
 --   last key's press, a key pressed and released inside, are their letters
 --   (a roll): Ctrl+S right after a word wants a pause of about 100 ms after
 --   the word's last key.
+-- - F and J pressed after Enter or ". ", "? ", "! ", a key of the other
+--   hand pressed inside, are Shift at that key's press: a sentence's first
+--   letter is a capital.
 -- - The real Shift, Ctrl, Alt and Win pressed while one is undecided decide
 --   nothing: they are for the key after them.
 -- - Tapped, then pressed again within 150 ms and held, it is its letter held

@@ -14,6 +14,11 @@
 --   less than 30 ms after the key before it: then Shift, for the other key.
 -- - Pressed within 150 ms of a letter's press, with a letter pressed and
 --   released inside, it is a space too: a roll from one word into the next.
+--   Pressed less than 120 ms after the release of a word's last letter (or
+--   before it), the first key inside a letter, it is a space at that
+--   letter's press: a capital inside a word is rare.
+-- - After Enter or ". ", "? ", "! ", another key pressed inside makes it
+--   Shift at that key's press: a sentence's first letter is a capital.
 -- - The real Shift pressed while it is undecided decides nothing: released
 --   while the real Shift is down for the next capital, it is a space.
 -- - Tapped, then pressed again within 150 ms and held, it is a space held

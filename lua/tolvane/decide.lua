@@ -203,7 +203,10 @@ end
 
 -- An event that no waiting key holds back.
 local function handleOrdinary(ev)
-  if ev.up then return dispatchRelease(ev) end
+  if ev.up then
+    dual.noteRelease(ev)
+    return dispatchRelease(ev)
+  end
   if physical[ev.id] or held[ev.id] then
     ev.isRepeat = true
     if not rules.isOff(ev) then expand.notePress(ev) end

@@ -44,6 +44,7 @@ local actions = require("tolvane.actions")
 local rules = require("tolvane.rules")
 local wait = require("tolvane.wait")
 local mouse = require("tolvane.mouse")
+local typed = require("tolvane.typed")
 
 local MOD = clock.MOD
 local physical, held = state.physical, state.held
@@ -62,11 +63,14 @@ dual.hands = require("tolvane.hands")  -- layout name -> {sc = "left" | "right"}
 -- overlap apply when the hold is Ctrl, Alt or Win (dual.defaults.shortcut).
 dual.defaults = {
   letter = {decide = "release", quickTap = 150, priorIdle = false, hands = true, overlap = 80, afterKey = 30,
-            holdAfterTap = false, streak = false, inWord = false, modifiersInside = false},
+            holdAfterTap = false, streak = false, inWord = false, modifiersInside = false,
+            wordIdle = false, sentence = true},
   thumb = {decide = "release", quickTap = 150, priorIdle = false, hands = false, overlap = 100, afterKey = 30,
-           holdAfterTap = 150, streak = false, inWord = 150, modifiersInside = false},
+           holdAfterTap = 150, streak = false, inWord = 150, modifiersInside = false,
+           wordIdle = 120, sentence = true},
   other = {decide = "press", quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
-           holdAfterTap = false, streak = false, inWord = false, modifiersInside = true},
+           holdAfterTap = false, streak = false, inWord = false, modifiersInside = true,
+           wordIdle = false, sentence = false},
 }
 
 -- What changes when the hold is Ctrl, Alt or Win (alone or with other keys):
@@ -79,10 +83,20 @@ dual.defaults = {
 -- comes out as its letters (150 ms and more are as before). The thumb keys
 -- follow the letters: the bench has no thumb key for these.
 dual.defaults.shortcut = {
-  letter = {streak = 200, overlap = 120, afterKey = 15},
-  thumb = {streak = 200, overlap = 120, afterKey = 15},
+  letter = {streak = 200, overlap = 120, afterKey = 15, wordIdle = false, sentence = false},
+  thumb = {streak = 200, overlap = 120, afterKey = 15, wordIdle = false, sentence = false},
   other = {},
 }
+
+-- The rules that read what was typed before (tolvane.typed) are for a
+-- hold of Shift alone: a capital is rare inside a word and likely at a
+-- sentence's start, while a layer or a shortcut comes anywhere.
+local shiftOnly = {wordIdle = true, sentence = true}
+local shifts = {[0x2A] = true, [0x36] = true}
+local function holdsShiftAlone(action)
+  if type(action) == "table" and getmetatable(action) == nil and #action == 1 then action = action[1] end
+  return (type(action) == "string" or type(action) == "number") and shifts[names.lookup(action, 1).sc] or false
+end
 
 -- Whether an action holds Ctrl, Alt or Win.
 local shortcutModifiers = {[0x1D] = true, [0xE01D] = true, [0x38] = true, [0xE038] = true,
@@ -117,6 +131,8 @@ local lastTap       -- {id, time}: the last tap's release, until another key is 
 local gaps = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last press
 local lastPressId   -- the key of that press
 local afterLetter = setmetatable({}, {__mode = "k"})  -- press event -> true: the last press was a letter's
+local lastRelease   -- the time of the last release of a key other than a modifier
+local idles = setmetatable({}, {__mode = "k"})  -- press event -> ms since the last release, 0 with a key down
 
 local function duration(value, what, level)
   if value == false or value == 0 then return false end
@@ -129,8 +145,8 @@ end
 local known = {tap = true, hold = true, timeout = true, decide = true, quickTap = true,
                priorIdle = true, hands = true, holdKeys = true, overlap = true, afterKey = true,
                holdAfterTap = true, streak = true, inWord = true,
-               modifiersInside = true}
-local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak", "inWord"}
+               modifiersInside = true, wordIdle = true, sentence = true}
+local durations = {"quickTap", "priorIdle", "overlap", "afterKey", "holdAfterTap", "streak", "inWord", "wordIdle"}
 
 local Dual = {}
 
@@ -151,7 +167,7 @@ function dual.action(roles, level)
   if roles.decide ~= nil and roles.decide ~= "press" and roles.decide ~= "release" and roles.decide ~= "timeout" then
     error("a dual-role key decides at \"press\", \"release\" or \"timeout\", not " .. tostring(roles.decide), level)
   end
-  for _, name in ipairs({"hands", "modifiersInside"}) do
+  for _, name in ipairs({"hands", "modifiersInside", "sentence"}) do
     if roles[name] ~= nil and type(roles[name]) ~= "boolean" then
       error(("a dual-role key's %s option is true or false"):format(name), level)
     end
@@ -181,13 +197,16 @@ function dual.rulesFor(action, id)
   local kind = kinds[id] or "other"
   local roles, default = action.roles, dual.defaults[kind]
   local shortcut = holdsShortcutModifier(action.hold) and dual.defaults.shortcut[kind] or {}
+  local shift = holdsShiftAlone(action.hold)
   local function option(name)
     if roles[name] ~= nil then return roles[name] end
+    if shiftOnly[name] and not shift then return false end
     if shortcut[name] ~= nil then return shortcut[name] end
     return default[name]
   end
   r = {tap = action.tap, hold = action.hold, timeout = roles.timeout, decide = option("decide"),
-       hands = option("hands"), modifiersInside = option("modifiersInside"), holdKeys = action.holdKeys}
+       hands = option("hands"), modifiersInside = option("modifiersInside"), sentence = option("sentence"),
+       holdKeys = action.holdKeys}
   for _, name in ipairs(durations) do r[name] = duration(option(name), name, 4) end
   action.byId[id] = r
   return r
@@ -220,6 +239,11 @@ local sameHand = dual.sameHand
 -- chance for every other key. A click ends a typing streak.
 function dual.notePress(ev)
   if lastPress then gaps[ev] = (ev.time - lastPress) % MOD end
+  local idle = lastRelease and (ev.time - lastRelease) % MOD
+  for id in pairs(physical) do
+    if not modifiers[id] and id ~= ev.id then idle = 0 end
+  end
+  idles[ev] = idle
   afterLetter[ev] = letters[lastPressId] or nil
   if mouse.isButton(ev.id) then
     lastPress, lastPressId = nil, nil
@@ -227,6 +251,11 @@ function dual.notePress(ev)
     lastPress, lastPressId = ev.time, ev.id
   end
   if lastTap and lastTap.id ~= ev.id then lastTap = nil end
+end
+
+-- A release that went through the rules: the end of the keys' last stroke.
+function dual.noteRelease(ev)
+  if not modifiers[ev.id] and not mouse.isButton(ev.id) then lastRelease = ev.time end
 end
 
 -- Whether a key pressed at time was tapped within ms before, no key between.
@@ -276,8 +305,19 @@ local byMoment = {
       local keys = w.data.rules.holdKeys
       if keys and not keys[ev.id] then return "tap" end
     end},
+    {name = "wordIdle", fn = function(w, ev)  -- a capital inside a word is rare
+      local r, d = w.data.rules, w.data
+      if r.wordIdle and d.context == "word" and d.idle and d.idle < r.wordIdle and letters[ev.id]
+          and next(d.pressedAt) == nil then
+        return "tap"
+      end
+    end},
     {name = "holdAfterTap", fn = function(w)
       if w.data.afterTap then return "hold" end
+    end},
+    {name = "sentence", fn = function(w)  -- a sentence's first letter is a capital
+      local d = w.data
+      if d.rules.sentence and d.context == "sentence" and not d.shiftDown then return "hold" end
     end},
     {name = "decide", fn = function(w)
       if w.data.rules.decide == "press" then return "hold" end
@@ -373,7 +413,9 @@ wait.kind("dual", byMoment)
 function dual.press(ev, r)
   local w = wait.begin("dual", ev, {rules = r, inside = {}, pressedAt = {}, gap = gaps[ev], afterLetter = afterLetter[ev],
                                     again = tappedWithin(ev.id, ev.time, r.quickTap),
-                                    afterTap = tappedWithin(ev.id, ev.time, r.holdAfterTap)})
+                                    afterTap = tappedWithin(ev.id, ev.time, r.holdAfterTap),
+                                    context = typed.context(), idle = idles[ev],
+                                    shiftDown = physical[0x2A] or physical[0x36] or false})
   if wait.active() == w and r.timeout then wait.setTimer(w, ev.time + r.timeout) end
 end
 

@@ -2,6 +2,7 @@
 -- key that keeps a lone Alt or Win from opening a menu.
 
 local names = require("tolvane.names")
+local typed = require("tolvane.typed")
 
 local lookup, members = names.lookup, names.members
 
@@ -72,6 +73,7 @@ function send.down(id)
   if not (again and altWin[id] or wheels[id]) then anyPress() end
   if (masked[id] or altWin[id]) and (not again or wasLone) then lone[id] = true end  -- a repeat keeps it alone
   if not again then usedWith[id] = nil end
+  typed.sent(id, sentDown)
   sentDown[id] = true
   sendKey(id, false)
 end

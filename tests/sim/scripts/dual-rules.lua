@@ -3,7 +3,8 @@
 local tv = require("tolvane")
 
 local none = {quickTap = false, priorIdle = false, hands = false, overlap = false, afterKey = false,
-              holdAfterTap = false, streak = false, inWord = false, modifiersInside = true}
+              holdAfterTap = false, streak = false, inWord = false, modifiersInside = true,
+              wordIdle = false, sentence = false}
 local function with(options)
   local roles = {}
   for name, value in pairs(none) do roles[name] = value end
@@ -24,6 +25,8 @@ tv.dual("u", with{tap = "u", hold = "rshift", decide = "release", afterKey = 30}
 tv.dual("n", with{tap = "n", hold = "rshift", decide = "release", holdAfterTap = 150})
 tv.dual("m", with{tap = "m", hold = "rshift", decide = "release", streak = 150})
 tv.dual("b", with{tap = "b", hold = "lshift", decide = "release", inWord = 150})
+tv.dual("c", with{tap = "c", hold = "lshift", decide = "release", wordIdle = 120})
+tv.dual("x", with{tap = "x", hold = "lshift", decide = "release", sentence = true})
 tv.dual("v", with{tap = "v", hold = "lshift", decide = "release", overlap = 80, modifiersInside = false})
 tv.dual("l", {tap = "l", hold = "ralt", timeout = 300})
 tv.maskLone("lalt", "ralt")  -- no menu bar for an Alt held alone

@@ -3,7 +3,8 @@
 local tv = require("tolvane")
 local wait = require("tolvane.wait")
 
-tv.dual("space", {tap = "space", hold = "lshift", timeout = 300, quickTap = false, priorIdle = false})
+tv.dual("space", {tap = "space", hold = "lshift", timeout = 300, quickTap = false, priorIdle = false,
+                  wordIdle = false})
 tv.dual("s", {tap = "s", hold = "lalt", quickTap = false, priorIdle = false, hands = false, decide = "release"})
 tv.dual("l", {tap = "l", hold = "ralt", quickTap = false, priorIdle = false, hands = false, decide = "release"})
 tv.chord({"q", "w"}, "esc")
