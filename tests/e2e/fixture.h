@@ -36,6 +36,8 @@ extern std::vector<BYTE> activeImage;
 extern std::vector<BYTE> pausedImage;
 extern HWND target;
 
+constexpr DWORD startBound = 20000;  // ms, from the program's start to its tray icon
+
 class Tolvane : public testing::Test {
  protected:
   void SetUp() override {
@@ -61,13 +63,18 @@ class Tolvane : public testing::Test {
     return waitUntilRunning();
   }
 
+  // A start is the slowest step of a case on a busy machine: a new process
+  // under Wine, its libraries and the script's. The wait ends at the icon.
   testing::AssertionResult waitUntilRunning() {
-    if (pumpUntil([&] {
-          window = programWindow(program);
-          return window && trayIconExists(window);
-        }))
+    if (pumpUntil(
+            [&] {
+              window = programWindow(program);
+              return window && trayIconExists(window);
+            },
+            startBound))
       return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "waited 5 s for tolvane.exe's window and its tray icon\n"
+    return testing::AssertionFailure() << "waited " << startBound / 1000
+                                       << " s for tolvane.exe's window and its tray icon\n"
                                        << describeStart();
   }
 

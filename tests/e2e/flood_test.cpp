@@ -38,6 +38,10 @@ constexpr unsigned catchUpLimit = 2;  // events sent at once by a late sender
 // inside the ring.
 constexpr size_t onTheirWayLimit = 6;
 constexpr double stallSeconds = 10;  // with events on their way and none arriving
+// The whole flood, however slowly a busy machine lets it through: the stall
+// rule above is what tells a program that stopped. Both cases fit in the
+// test's own time limit.
+constexpr DWORD sendBound = 400000;  // ms
 // Events the script may hold at once: 100 ms of the flood, the window's own
 // answer bound. A script that keeps up holds a handful; one that falls
 // behind for good, thousands.
@@ -96,6 +100,7 @@ struct Sender {
   double seconds = 0;
   double heldBack = 0;   // seconds spent waiting for events on their way
   bool stalled = false;  // gave up: nothing arrived for stallSeconds
+  std::atomic<bool> stop{false};  // the case gave up on the sender
 };
 
 // Event n is due n milliseconds after the start. A sender that wakes late
@@ -108,7 +113,7 @@ DWORD WINAPI sendFlood(void* parameter) {
   QueryPerformanceCounter(&start);
   const size_t events = 2 * flood.keys.size();
   size_t next = 0;
-  while (next < events) {
+  while (next < events && !flood.stop.load()) {
     if (next - targetKeyCount() >= onTheirWayLimit) {
       LARGE_INTEGER waited;
       QueryPerformanceCounter(&waited);
@@ -205,7 +210,11 @@ void Flood::floodThrough(const char* script) {
   HANDLE prober = CreateThread(NULL, 0, probeWindow, &probe, 0, NULL);
   HANDLE sender = CreateThread(NULL, 0, sendFlood, &flood, 0, NULL);
   ASSERT_TRUE(prober && sender);
-  const bool sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, 120000);
+  const bool sent = pumpUntil([&] { return WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, sendBound);
+  // A sender still at work uses this frame's flood: it is ended before the
+  // frame is left, whatever the checks find.
+  flood.stop.store(true);
+  WaitForSingleObject(sender, INFINITE);
   // The script handles F24 after every key of the flood, so its release
   // arriving means the flood has arrived whole.
   sendStroke(reportKey);
