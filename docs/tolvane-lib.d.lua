@@ -37,6 +37,7 @@
 ---@field x integer|nil a mouse event's place on the screen, in pixels
 ---@field y integer|nil
 ---@field delta integer|nil a wheel's turn, 120 a notch, up or right positive
+---@field mouse string|nil a mouse event's kind, as tolv_inputArray_mouse gives it: "button", "wheel" or "hwheel"
 
 ---@class tolvane.layer
 local layer = {}

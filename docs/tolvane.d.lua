@@ -148,15 +148,18 @@ function tolv_disableIme() end
 ---@return boolean arrived whether the input array holds an event
 function tolv_waitInput(milliseconds) end
 
----Tells Tolvane which captured key events the script still holds back (a
----key waiting to be decided, and the keys typed behind it), four values for
----each, as tolv_inputArray_at gave them: vkCode, scanCode, keyUp, time. The
----list replaces the one told before; no arguments empties it. When a save
+---Tells Tolvane which captured events the script still holds back (a key
+---waiting to be decided, and the keys, clicks and turns of the wheel behind
+---it), eight values for each: vkCode, scanCode, keyUp and time as
+---tolv_inputArray_at gave them, then kind, x, y and delta as
+---tolv_inputArray_mouse gave them (nil, nil, nil, nil for a key). The list
+---replaces the one told before; no arguments empties it. When a save
 ---reloads the script, these events go to the new script first, in order,
----ahead of the keys still waiting, so that no key the user typed is lost
----with the old script. The helper library calls it itself. At most 64 are
----kept; surplus values are ignored.
----@param ... integer|boolean vkCode, scanCode, keyUp, time of each event, oldest first
+---ahead of the events still waiting, each as it was captured (a button
+---with its place, a wheel's turn with its delta), so that nothing the user
+---typed or clicked is lost with the old script. The helper library calls it
+---itself. At most 64 are kept; values short of a whole event are ignored.
+---@param ... integer|boolean|string|nil vkCode, scanCode, keyUp, time, kind, x, y, delta of each event, oldest first
 function tolv_heldBack(...) end
 
 ---The program in front and its window's class, as two strings in UTF-8: the

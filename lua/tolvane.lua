@@ -92,22 +92,27 @@ M.thumbShift = require("tolvane.thumbshift").start
 
 -- The host is told which captured events the library still holds back,
 -- after each event and each firing of the timers: a reload hands those to
--- the next script, raw. Nothing is told while the list stays the same.
+-- the next script, raw, a click with its place and a wheel's turn with its
+-- delta. A turn is one captured event, told by its press alone. Nothing is
+-- told while the list stays the same.
 local told = {}
 local function tellHeldBack()
   local events = {}
   for _, ev in ipairs(wait.heldBack()) do
-    if not ev.delta then events[#events + 1] = ev end  -- a wheel's turn is no key to hand on
+    if not (ev.delta and ev.up) then events[#events + 1] = ev end
   end
   local same = #events == #told
   for i = 1, same and #events or 0 do same = same and events[i] == told[i] end
   if same then return end
   local values = {}
   for i, ev in ipairs(events) do
-    local j = (i - 1) * 4
+    local j = (i - 1) * 8
     values[j + 1], values[j + 2], values[j + 3], values[j + 4] = ev.vk, ev.sc, ev.up, ev.time
+    if ev.mouse then
+      values[j + 5], values[j + 6], values[j + 7], values[j + 8] = ev.mouse, ev.x, ev.y, ev.delta
+    end
   end
-  tolv_heldBack(unpack(values, 1, #events * 4))
+  tolv_heldBack(unpack(values, 1, #events * 8))
   told = events
 end
 
@@ -117,12 +122,14 @@ local function handle(vk, sc, keyUp, time, character, kind, x, y, delta)
   if kind == "wheel" or kind == "hwheel" then
     local id = mouse.wheelId(kind, delta)
     local name = M.name(id)
-    take({id = id, sc = id, vk = 0, up = false, time = time, name = name, x = x, y = y, delta = delta})
-    return take({id = id, sc = id, vk = 0, up = true, time = time, name = name, x = x, y = y, delta = delta})
+    take({id = id, sc = id, vk = 0, up = false, time = time, name = name, x = x, y = y, delta = delta,
+          mouse = kind})
+    return take({id = id, sc = id, vk = 0, up = true, time = time, name = name, x = x, y = y, delta = delta,
+                 mouse = kind})
   end
   local id = sc ~= 0 and sc or 0x10000 + vk
   take({id = id, sc = sc, vk = vk, up = keyUp, time = time, name = M.name(sc, vk) or M.name(sc) or M.name(id),
-        x = x, y = y})
+        x = x, y = y, mouse = kind})
 end
 
 ---Hands one captured key event to the library, as main does for each:
@@ -132,7 +139,8 @@ end
 ---another program typed goes on as that character: it meets no hook and no
 ---rule, and decides no dual-role key. A turn of the wheel is a press and a
 ---release of its direction (wheelup, wheeldown, wheelleft, wheelright),
----ev.delta its turn; a mouse event's ev.x and ev.y are its place.
+---ev.delta its turn; a mouse event's ev.mouse is its kind, ev.x and ev.y
+---its place.
 function M.handle(vk, sc, keyUp, time, character, kind, x, y, delta)
   handle(vk, sc, keyUp, time, character, kind, x, y, delta)
   tellHeldBack()

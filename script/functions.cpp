@@ -1,5 +1,6 @@
 #include "script/functions.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -220,16 +221,39 @@ int tolv_setImeConversionMode(lua_State* L) {
   return 0;
 }
 
-// The events the script holds back, four values each as tolv_inputArray_at
-// gave them: vkCode, scanCode, keyUp, time; the list replaces the one told
-// before, and none empties it. A stop hands them to the next script.
+// A held-back event's mouse part, as tolv_inputArray_mouse gave it: kind
+// ("button", "wheel" or "hwheel"; anything else, nil among them, a key), x
+// and y (nil for no place), and a wheel's delta. A button's kind on what is
+// no button is a key's.
+void readHeldBackMouse(lua_State* L, int at, KeyEvent& event) {
+  const char* kind = lua_type(L, at) == LUA_TSTRING ? lua_tostring(L, at) : "";
+  const bool button = std::strcmp(kind, "button") == 0 && event.scanCode == 0 &&
+                      isMouseButtonKey(static_cast<uint16_t>(event.vkCode));
+  const bool wheel = std::strcmp(kind, "wheel") == 0, hwheel = std::strcmp(kind, "hwheel") == 0;
+  if (!button && !wheel && !hwheel) return;
+  event.mouse = button ? mouseButton : wheel ? mouseWheel : mouseHWheel;
+  if (lua_type(L, at + 1) == LUA_TNUMBER && lua_type(L, at + 2) == LUA_TNUMBER) {
+    event.x = scriptInt32(L, at + 1);
+    event.y = scriptInt32(L, at + 2);
+  }
+  if (!button) event.delta = scriptInt32(L, at + 3);
+}
+
+// The events the script holds back, eight values each: vkCode, scanCode,
+// keyUp and time as tolv_inputArray_at gave them, then kind, x, y and delta
+// as tolv_inputArray_mouse gave them (nil for a key); the list replaces the
+// one told before, and none empties it. A stop hands them to the next
+// script, each as it was captured.
 int tolv_heldBack(lua_State* L) {
   KeyEvent events[heldBackLimit];
   size_t count = 0;
   const int values = lua_gettop(L);
-  for (int at = 1; at + 3 <= values && count < heldBackLimit; at += 4)
-    events[count++] = KeyEvent{scriptInteger(L, at), scriptInteger(L, at + 1), scriptBoolean(L, at + 2) ? 1 : 0,
-                               scriptInteger(L, at + 3)};
+  for (int at = 1; at + heldBackValues - 1 <= values && count < heldBackLimit; at += heldBackValues) {
+    KeyEvent& event = events[count++];
+    event = KeyEvent{scriptInteger(L, at), scriptInteger(L, at + 1), scriptBoolean(L, at + 2) ? 1 : 0,
+                     scriptInteger(L, at + 3)};
+    readHeldBackMouse(L, at + 4, event);
+  }
   noteHeldBack(events, count);
   return 0;
 }

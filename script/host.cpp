@@ -16,6 +16,7 @@ extern "C" {
 #include "script/files.h"
 #include "script/functions.h"
 #include "script/guards.h"
+#include "script/hooks.h"
 #include "script/main_file.h"
 #include "script/utf16_text.h"
 #include "synthesis/held_keys.h"
@@ -66,6 +67,7 @@ lua_State* newScriptState() {
     replaceExit(L);
     guardPatternFunctions(L);
     guardFinalizers(L);
+    installScriptHooks(L);
     registerScriptFunctions(L);
   } catch (const ScriptExit&) {
     return nullptr;  // the state is left as it is

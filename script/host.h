@@ -37,9 +37,9 @@ struct ScriptExit : ScriptInterrupt {
 };
 
 // A fresh interpreter with the standard libraries and the script functions,
-// os.exit and the panic handler throwing ScriptExit, and the pattern
-// functions guarded (script/guards.h); nullptr when there is no memory for
-// one.
+// os.exit and the panic handler throwing ScriptExit, the pattern
+// functions guarded (script/guards.h), and debug.sethook and debug.gethook
+// the program's (script/hooks.h); nullptr when there is no memory for one.
 lua_State* newScriptState();
 
 // One step each; a Lua error ends the step with its failure, its error value

@@ -19,7 +19,8 @@ struct ScriptStopped : ScriptInterrupt {};
 // Lua instructions between two looks at the flag: a look is one load.
 constexpr int stopCheckInstructions = 1000;
 
-// The count hook on the state; its coroutines inherit it as they are made.
+// The count hook on the state; its coroutines inherit it as they are made,
+// and no debug.sethook of the script's removes it (script/hooks.h).
 void watchForStop(lua_State* L);
 // Throws ScriptStopped while a stop is requested; script thread.
 void stopIfRequested();

@@ -15,6 +15,7 @@ extern "C" {
 #include "capture/mouse_capture.h"
 #include "capture/mouse_input.h"
 #include "script/files.h"
+#include "script/hooks.h"
 #include "sim/clock.h"
 #include "sim/output.h"
 #include "sim/typed_text.h"
@@ -185,7 +186,7 @@ RunResult runTimeline(const RunSettings& settings, const Timeline& timeline) {
     addLibraryFolders(L);
     if (settings.prepareState) settings.prepareState(L);
     if (settings.date) fixDate(L, settings.date);
-    lua_sethook(L, countHook, LUA_MASKCOUNT, hookInterval);
+    setProgramHook(L, countHook, hookInterval);
   }
   std::string detail;
   try {

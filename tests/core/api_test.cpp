@@ -177,20 +177,41 @@ TEST_F(ApiTest, TheFirstAskForInputOpensTheGate) {
 }
 
 // What the script says it holds back goes, at a stop, to the front of the
-// input array, in the order told, ahead of the events still waiting; each
-// telling replaces the last, and values short of a whole event are left out.
+// input array, in the order told, ahead of the events still waiting, each as
+// it was captured: a button with its place, a wheel's turn with its delta.
+// Each telling replaces the last, and values short of a whole event are
+// left out.
 TEST_F(ApiTest, HeldBackEventsGoFirstAtAStop) {
+  const auto mouseEvent = [](int64_t vk, int32_t up, int64_t time, int32_t kind, int32_t x, int32_t y,
+                             int32_t delta) { return KeyEvent{vk, 0, up, time, noCharacter, kind, x, y, delta}; };
   const struct {
     const char* label;
     const char* told;
     std::vector<KeyEvent> front;
   } cases[] = {
-      {"two events", "tolv_heldBack(0x20, 0x39, false, 100, 0x42, 0x30, false, 110)",
+      {"two keys",
+       "tolv_heldBack(0x20, 0x39, false, 100, nil, nil, nil, nil, 0x42, 0x30, false, 110, nil, nil, nil, nil)",
        {{0x20, 0x39, 0, 100}, {0x42, 0x30, 0, 110}}},
-      {"the last telling counts", "tolv_heldBack(0x20, 0x39, false, 100) tolv_heldBack(0x42, 0x30, true, 120)",
+      {"the last telling counts",
+       "tolv_heldBack(0x20, 0x39, false, 100, nil, nil, nil, nil) tolv_heldBack(0x42, 0x30, true, 120, nil, nil, "
+       "nil, nil)",
        {{0x42, 0x30, 1, 120}}},
-      {"none", "tolv_heldBack(0x20, 0x39, false, 100) tolv_heldBack()", {}},
-      {"a part of an event left out", "tolv_heldBack(0x20, 0x39, false, 100, 0x42, 0x30)", {{0x20, 0x39, 0, 100}}},
+      {"none", "tolv_heldBack(0x20, 0x39, false, 100, nil, nil, nil, nil) tolv_heldBack()", {}},
+      {"a part of an event left out",
+       "tolv_heldBack(0x20, 0x39, false, 100, nil, nil, nil, nil, 0x42, 0x30, false, 110)",
+       {{0x20, 0x39, 0, 100}}},
+      {"a click keeps its place, on a screen left of the main one",
+       "tolv_heldBack(0x20, 0x39, false, 100, nil, nil, nil, nil, 0x05, 0, false, 105, 'button', -1280, 300, nil)",
+       {{0x20, 0x39, 0, 100}, mouseEvent(0x05, 0, 105, mouseButton, -1280, 300, 0)}},
+      {"a release the program made up has no place",
+       "tolv_heldBack(0x02, 0, true, 107, 'button', nil, nil, nil)",
+       {mouseEvent(0x02, 1, 107, mouseButton, noPosition, noPosition, 0)}},
+      {"a wheel's turn keeps its delta",
+       "tolv_heldBack(0, 0, false, 108, 'wheel', 5, 6, -240, 0, 0, false, 109, 'hwheel', 7, 8, 120)",
+       {mouseEvent(0, 0, 108, mouseWheel, 5, 6, -240), mouseEvent(0, 0, 109, mouseHWheel, 7, 8, 120)}},
+      {"a button's kind on a key or a kind unknown is a key's",
+       "tolv_heldBack(0x41, 0x1E, false, 110, 'button', 1, 2, nil, 0x01, 0, false, 111, 'click', 3, 4, nil)",
+       {{0x41, 0x1E, 0, 110}, {0x01, 0, 0, 111}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -201,15 +222,25 @@ TEST_F(ApiTest, HeldBackEventsGoFirstAtAStop) {
     handHeldBackOn();
     ASSERT_EQ(c.front.size() + 1, inputArray.size());
     for (size_t i = 0; i < c.front.size(); ++i) {
-      EXPECT_EQ(c.front[i].vkCode, inputArray[i].vkCode);
-      EXPECT_EQ(c.front[i].scanCode, inputArray[i].scanCode);
-      EXPECT_EQ(c.front[i].keyUp, inputArray[i].keyUp);
-      EXPECT_EQ(c.front[i].time, inputArray[i].time);
+      SCOPED_TRACE(i);
+      const KeyEvent& want = c.front[i];
+      const KeyEvent& got = inputArray[i];
+      EXPECT_EQ(std::vector<int64_t>(
+                    {want.vkCode, want.scanCode, want.keyUp, want.time, want.mouse, want.x, want.y, want.delta}),
+                std::vector<int64_t>(
+                    {got.vkCode, got.scanCode, got.keyUp, got.time, got.mouse, got.x, got.y, got.delta}));
     }
     EXPECT_EQ(0x43, inputArray.back().vkCode);
     handHeldBackOn();  // handed on once
     EXPECT_EQ(c.front.size() + 1, inputArray.size());
   }
+}
+
+// The next script reads a click handed on as any captured one.
+TEST_F(ApiTest, AClickHandedOnIsReadWithItsPlace) {
+  EXPECT_EQ("", run("tolv_heldBack(0x01, 0, false, 100, 'button', 640, -20, nil)"));
+  handHeldBackOn();
+  EXPECT_EQ("button 640 -20", run("return tolv_inputArray_mouse(0)"));
 }
 
 }  // namespace

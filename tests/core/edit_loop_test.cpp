@@ -79,13 +79,14 @@ class Stop : public ScriptTest {
   // Whether the script ended with ScriptStopped; the request is raised
   // before it runs, or by the doubles of the sleep and the wait. A stopped
   // state is done with (its hooks stay off), so each script has a new one.
-  bool stops(const std::string& script) {
+  bool stops(const std::string& script, lua_CFunction requestStop = nullptr, std::string* message = nullptr) {
     lua_close(L);
     L = newScriptState();
     watchForStop(L);
+    if (requestStop) lua_register(L, "requestStop", requestStop);
     if (luaL_loadstring(L, script.c_str()) != 0) return false;
     try {
-      lua_pcall(L, 0, 0, 0);
+      if (lua_pcall(L, 0, 0, 0) != 0 && message && lua_isstring(L, -1)) *message = lua_tostring(L, -1);
     } catch (const ScriptStopped&) {
       return true;
     }
@@ -116,6 +117,73 @@ TEST_F(Stop, WhateverTheScriptDoesItEnds) {
     doubleDuringSleep = [] { scriptStopRequested.store(true); };
     EXPECT_TRUE(stops(c.script));
     EXPECT_TRUE(doubleSentKeys.empty());
+    scriptStopRequested.store(false);
+  }
+}
+
+// The script's own hooks never take the program's count away: each script
+// raises the request itself (requestStop) once its hook is set and what it
+// checks holds (assert), then runs a long loop; a script that is not stopped
+// ends with its own error, not with ScriptStopped.
+TEST_F(Stop, TheScriptsOwnHooksLeaveTheStopInPlace) {
+  const char* const loop = " requestStop() for i = 1, 5e7 do end error('not stopped')";
+  const struct {
+    const char* label;
+    std::string script;
+  } cases[] = {
+      {"all hooks off", std::string("debug.sethook()") + loop},
+      {"a hook of the script's with no event", std::string("debug.sethook(print, '', 0)") + loop},
+      {"a count of the script's",
+       std::string("local n = 0 debug.sethook(function(e) assert(e == 'count') n = n + 1 end, '', 10)"
+                   " for i = 1, 100 do end assert(n >= 9 and n <= 13, n)") +
+           loop},
+      {"the script's hook called with its mask",
+       std::string("local seen = {} debug.sethook(function(e) seen[e] = (seen[e] or 0) + 1 end, 'cr')"
+                   " local function f() end f() f()"
+                   " assert(seen.call >= 2 and seen['return'] >= 2 and not seen.line and not seen.count)") +
+           loop},
+      {"a line hook that sees the lines",
+       std::string("local lines = {} debug.sethook(function(e, line) lines[#lines + 1] = line end, 'l')\n"
+                   "local a = 1\n"
+                   "local b = 2\n"
+                   "debug.sethook() assert(lines[1] == 2 and lines[2] == 3, table.concat(lines, ','))"
+                   " debug.sethook(function() end, 'l')") +
+           loop},
+      {"a hook that never returns",
+       std::string("requestStop() debug.sethook(function() for i = 1, 5e7 do end error('not stopped') end, '', 1)"
+                   " local x = 1")},
+      {"an error in the script's hook is the script's",
+       std::string(
+           "local ok, e = pcall(function() debug.sethook(function() debug.sethook() error('hooked', 0) end,"
+           " '', 1) local x = 1 end) assert(not ok and e == 'hooked', e)") +
+           loop},
+      {"gethook tells the script's own hook alone",
+       std::string("local f, m, c = debug.gethook() assert(f == nil and m == '' and c == 0)"
+                   " local g = function() end debug.sethook(g, 'lrc', 7) f, m, c = debug.gethook()"
+                   " assert(f == g and m == 'crl' and c == 7, m)"
+                   " debug.sethook(debug.gethook())") +
+           loop},
+      {"the hook given back set again", std::string("debug.sethook(debug.gethook())") + loop},
+      {"all hooks off inside a coroutine",
+       std::string("coroutine.wrap(function() debug.sethook()") + loop + " end)()"},
+      {"a coroutine's own hook",
+       std::string("coroutine.wrap(function() local n = 0 debug.sethook(function() n = n + 1 end, 'l')"
+                   " local x = 1\n assert(n > 0)") +
+           loop + " end)()"},
+      {"a coroutine made under the script's hook",
+       std::string("debug.sethook(function() end, 'c') coroutine.wrap(function()") + loop + " end)()"},
+      {"another coroutine's hooks off",
+       std::string("local co = coroutine.create(function()") + loop +
+           " end) debug.sethook(co) debug.sethook(co, function() end, '', 0) assert(coroutine.resume(co))"},
+  };
+  lua_CFunction requestStop = [](lua_State*) -> int {
+    scriptStopRequested.store(true);
+    return 0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string message;
+    EXPECT_TRUE(stops(c.script, requestStop, &message)) << message;
     scriptStopRequested.store(false);
   }
 }

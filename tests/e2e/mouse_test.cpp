@@ -393,4 +393,45 @@ TEST_F(Mouse, MouseKeysMoveTheWayHeldFasterAndFaster) {
   UnhookWindowsHookEx(hook);
 }
 
+// A click that a script holds back (it tells tolv_heldBack of each button
+// event it takes and sends none) when main.lua is saved, the pointer moved
+// away meanwhile: the next script, handed the click with its place, sends it
+// where it was made.
+TEST_F(Mouse, AClickHeldBackAtASaveLandsWhereMade) {
+  const std::string holding = R"(
+tolv_captureMouse(true)
+local held = {}
+function main()
+  tolv_waitInput()
+  while tolv_inputArray_size() > 0 do
+    local vk, sc, up, time = tolv_inputArray_at(0)
+    local kind, x, y = tolv_inputArray_mouse(0)
+    tolv_inputArray_erase(0)
+    if kind == "button" then
+      for _, value in ipairs({vk, sc, up, time, kind, x, y, false}) do held[#held + 1] = value end
+      tolv_heldBack(unpack(held))
+    else
+      tolv_sendScanCode(sc, up)
+    end
+  end
+end
+)";
+  auto mark = [](const char* text) {
+    return std::string("do local f = io.open('started.txt', 'w') f:write('") + text + "') f:close() end\n";
+  };
+  ASSERT_TRUE(startWith(mark("1") + holding));
+  const std::wstring startedFile = program.folder + L"\\started.txt";
+  ASSERT_TRUE(pumpUntil([&] { return readFile(startedFile) == "1"; }, 2000));
+  ready(400, 200);
+  ASSERT_EQ(0, xdotool("click 1"));
+  settle(200);
+  EXPECT_TRUE(buttons.empty()) << listed(buttons);
+  movePointer(600, 400);
+  writeFile(program.folder + L"\\main.lua", mark("2") + script(true));
+  ASSERT_TRUE(pumpUntil([&] { return readFile(startedFile) == "2"; }, 3000));
+  EXPECT_TRUE(buttonsCame(2)) << listed(buttons);
+  settle(200);
+  EXPECT_EQ((std::vector<std::string>{"ldown 400,200", "lup 400,200"}), buttons) << listed(buttons);
+}
+
 }  // namespace
