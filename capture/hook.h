@@ -31,7 +31,7 @@ void checkKeyboardHook();
 // (capture/key_routes.h): the message loop waits at most busyScriptDue()
 // milliseconds (INFINITE when nothing waits), and calls
 // passBusyScriptsEvents whenever it wakes. The passer thread sends them.
-uint32_t busyScriptDue();
+DWORD busyScriptDue();
 void passBusyScriptsEvents();
 
 #endif

@@ -233,7 +233,7 @@ void checkKeyboardHook() {
 
 // While the passer is short of room for a whole ring, the due time is put
 // off a little: it catches up within milliseconds.
-uint32_t busyScriptDue() {
+DWORD busyScriptDue() {
   if (!passerWake) return INFINITE;
   const uint32_t due = busyPassDue(timeGetTime());
   return due == 0 && passerRoom() < keyEventRingSize ? 10 : due;

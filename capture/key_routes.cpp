@@ -107,7 +107,7 @@ bool scriptTookPress(uint32_t press, uint32_t firstWaiting) {
 // needs room in the ring. A later press of the same key (its release passed
 // with this one) leaves the key as it is.
 void notePassedPress(const KeyEvent& event, uint32_t position) {
-  if (event.keyUp || (event.mouse != notMouse && event.mouse != mouseButton)) return;
+  if (event.keyUp) return;
   const uint32_t index = keyIndex(event);
   if (routes[index] != keyQueuedDown || pressPositions[index] != position) return;
   routes[index] = keyPassedDown;
@@ -163,7 +163,9 @@ uint32_t busyPassDue(uint32_t now) {
 
 // The slots' presses are copied before any event is put back, as those
 // reuse the slots. What goes back keeps its press, so that a later pass
-// keeps it again.
+// keeps it again. Mouse events go back too: under Wine 8 a button that the
+// program sends on while the script computes reaches neither the hooks nor
+// any window, though SendInput takes it, so the script keeps them.
 uint32_t passWaitingEvents(uint32_t now, KeyEvent* passed) {
   if (busyPassDue(now) != 0) return 0;
   KeyEvent taken[keyEventRingSize];
@@ -174,7 +176,7 @@ uint32_t passWaitingEvents(uint32_t now, KeyEvent* passed) {
   for (uint32_t i = 0; i < count; ++i) presses[i] = slotPresses[(first + i) % keyEventRingSize];
   uint32_t passedCount = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    if (scriptTookPress(presses[i], first)) {
+    if (scriptTookPress(presses[i], first) || taken[i].mouse != notMouse) {
       queue(taken[i], presses[i]);
       continue;
     }

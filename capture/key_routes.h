@@ -22,9 +22,11 @@
 //   for it, in order: they are its keys (Caps Lock held as Ctrl must still
 //   let go of Ctrl). From then on, until the script next looks at the ring,
 //   a fresh press passes at once, and so does every event of that key up to
-//   its release. Mouse buttons go the same way, a passed button at the
-//   place it was made. No waiting event is thus held back much beyond
-//   scriptBusyTime, whatever the script does meanwhile.
+//   its release, and so does a fresh mouse button. No waiting key is thus
+//   held back much beyond scriptBusyTime, whatever the script does
+//   meanwhile. Waiting mouse events stay for the script, in order: the
+//   program cannot send a button on while the script computes (see
+//   passWaitingEvents).
 //
 // The gate is written by the script thread and read by the hook; the rest is
 // the hook's thread's alone.

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "capture/mouse_input.h"
 #include "capture/own_injection.h"
 #include "platform/platform.h"
 
@@ -21,21 +20,13 @@ constexpr uint32_t keyEventUnicode = 0x0004;   // KEYEVENTF_UNICODE
 
 bool send(const KeyEvent& event) {
   const uint32_t up = event.keyUp ? keyEventUp : 0;
-  if (event.mouse == mouseWheel || event.mouse == mouseHWheel)
-    return platformSendMouseInput(mouseWheelInput(event.delta, event.mouse == mouseHWheel), ownPassMarker);
-  const uint16_t vk = static_cast<uint16_t>(event.vkCode);
-  if (event.mouse == mouseButton) {
-    const MouseInput input = event.x == noPosition
-                                 ? mouseButtonInput(vk, event.keyUp)
-                                 : mouseButtonInputAt(vk, event.keyUp, event.x, event.y, platformVirtualScreen());
-    return platformSendMouseInput(input, ownPassMarker);
-  }
   if (event.character != noCharacter)
     return platformSendKeyInput(KeyInput{0, static_cast<uint16_t>(event.character), keyEventUnicode | up},
                                 ownPassMarker);
   const uint32_t extended = (event.scanCode & 0xE000) ? keyEventExtended : 0;
-  return platformSendKeyInput(KeyInput{vk, static_cast<uint16_t>(event.scanCode & 0xFF), extended | up},
-                              ownPassMarker);
+  return platformSendKeyInput(
+      KeyInput{static_cast<uint16_t>(event.vkCode), static_cast<uint16_t>(event.scanCode & 0xFF), extended | up},
+      ownPassMarker);
 }
 
 }  // namespace

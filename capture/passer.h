@@ -1,8 +1,8 @@
 #ifndef TOLVANE_PASSER_H
 #define TOLVANE_PASSER_H
 
-// The events that pass to the system on the main thread's behalf, in their
-// order: a busy script's waiting events (capture/key_routes.h), and the
+// The key events that pass to the system on the main thread's behalf, in
+// their order: a busy script's waiting keys (capture/key_routes.h), and the
 // user's events that would pass while those are still under way, so that
 // none overtakes them. The main thread hands them over; the passer thread
 // sends them, unchanged, as the program's own (capture/own_injection.h),
@@ -31,9 +31,8 @@ bool handOverToPasser(const KeyEvent* events, uint32_t count);
 // Passer thread: sends every event handed over, oldest first.
 void sendHandedOverEvents();
 
-// The input that sends an event on unchanged: a key by its virtual key and
-// scan code, a character by its unit, a button at the place it was made (or
-// at the pointer, for a release the program made up), a wheel's turn.
+// The input that sends a key event on unchanged: a key by its virtual key,
+// scan code and extended flag, a character by its unit.
 void sendPassedEvent(const KeyEvent& event);
 
 #endif

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "capture/key_routes.h"
+#include "capture/own_injection.h"
+#include "capture/passer.h"
 #include "tests/doubles/platform_double.h"
 #include "tests/support/key_queue.h"
 
@@ -380,19 +382,84 @@ TEST(KeyRoutes, APassIsDueASecondAfterTheOldestEventNotKept) {
   inputArray.clear();
 }
 
-// A button passed at the second keeps its place.
-TEST(KeyRoutes, APassedButtonKeepsItsPlace) {
+// Mouse buttons waiting when the script becomes busy stay for it, in order
+// among the keys that pass; the script reads them later with their places.
+TEST(KeyRoutes, WaitingButtonsStayForABusyScript) {
   resetKeyQueue();
-  KeyEvent press{0x01, 0, 0, 0};
-  press.mouse = mouseButton;
-  press.x = -150;
-  press.y = 420;
-  routeKeyEvent(press);
+  auto button = [](int up, uint32_t time) {
+    KeyEvent event{0x01, 0, up, time};
+    event.mouse = mouseButton;
+    event.x = -150;
+    event.y = 420;
+    return event;
+  };
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 0))));
+  EXPECT_STREQ("q", routeName(routeKeyEvent(KeyEvent{'A', 'A' + 0x100, 0, 10})));
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(1, 20))));
   KeyEvent passed[keyEventRingSize];
   ASSERT_EQ(1u, passWaitingEvents(1000, passed));
-  EXPECT_EQ(mouseButton, passed[0].mouse);
-  EXPECT_EQ(-150, passed[0].x);
-  EXPECT_EQ(420, passed[0].y);
+  EXPECT_EQ("d:A", namesOf(passed, 1));
+  drainKeyEventRing();
+  ASSERT_EQ(2u, inputArray.size());
+  for (const KeyEvent& e : inputArray) {
+    EXPECT_EQ(mouseButton, e.mouse);
+    EXPECT_EQ(-150, e.x);
+    EXPECT_EQ(420, e.y);
+  }
+  EXPECT_EQ(0, inputArray[0].keyUp);
+  EXPECT_EQ(1, inputArray[1].keyUp);
+  inputArray.clear();
+}
+
+// A passed event goes out as it came, with the pass marker, while the
+// passer's flag is raised and the script's is not.
+TEST(KeyRoutes, APassedEventGoesOutAsItCame) {
+  const struct {
+    const char* label;
+    KeyEvent event;
+    KeyInput expected;
+  } cases[] = {
+      {"a letter", KeyEvent{0x41, 0x1E, 0, 0}, KeyInput{0x41, 0x1E, 0}},
+      {"its release", KeyEvent{0x41, 0x1E, 1, 0}, KeyInput{0x41, 0x1E, 0x0002}},
+      {"right Ctrl, extended", KeyEvent{0xA3, 0xE01D, 0, 0}, KeyInput{0xA3, 0x1D, 0x0001}},
+      {"the numpad's Enter, up", KeyEvent{0x0D, 0xE01C, 1, 0}, KeyInput{0x0D, 0x1C, 0x0003}},
+      {"a character", KeyEvent{0xE7, 0, 0, 0, 0x3042}, KeyInput{0, 0x3042, 0x0004}},
+      {"a character's release", KeyEvent{0xE7, 0, 1, 0, 0xE9}, KeyInput{0, 0xE9, 0x0006}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetPlatformDouble();
+    sendPassedEvent(c.event);
+    ASSERT_EQ(1u, doubleSentKeys.size());
+    const SentKey& sent = doubleSentKeys[0];
+    EXPECT_EQ(c.expected.wVk, sent.input.wVk);
+    EXPECT_EQ(c.expected.wScan, sent.input.wScan);
+    EXPECT_EQ(c.expected.dwFlags, sent.input.dwFlags);
+    EXPECT_EQ(ownPassMarker, sent.extraInfo);
+    EXPECT_TRUE(sent.passingInputRaised);
+    EXPECT_FALSE(sent.sendingInputRaised);
+    EXPECT_TRUE(isOwnInjection(sent.sendingInputRaised, 0x10, sent.extraInfo, c.event.keyUp, sent.passingInputRaised));
+  }
+  EXPECT_FALSE(passingInput.load()) << "the flag is lowered after the send";
+}
+
+// The handover keeps the order and refuses what does not fit whole.
+TEST(KeyRoutes, ThePasserSendsWhatItWasHandedInOrder) {
+  resetPlatformDouble();
+  sendHandedOverEvents();
+  ASSERT_EQ(passerQueueSize, passerRoom());
+  KeyEvent events[passerQueueSize + 1];
+  for (uint32_t i = 0; i <= passerQueueSize; ++i) events[i] = KeyEvent{0x41 + i % 26, 0x10, 0, i};
+  EXPECT_FALSE(handOverToPasser(events, passerQueueSize + 1));
+  EXPECT_FALSE(passerBehind());
+  EXPECT_TRUE(handOverToPasser(events, 3));
+  EXPECT_TRUE(passerBehind());
+  EXPECT_EQ(passerQueueSize - 3, passerRoom());
+  EXPECT_FALSE(handOverToPasser(events, passerQueueSize - 2));
+  sendHandedOverEvents();
+  EXPECT_FALSE(passerBehind());
+  ASSERT_EQ(3u, doubleSentKeys.size());
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(0x41 + i, doubleSentKeys[i].input.wVk);
 }
 
 // A made-up release keeps the scan code the press came with.
