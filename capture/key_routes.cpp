@@ -70,6 +70,15 @@ KeyRoute routeRelease(const KeyEvent& event, uint8_t& route, uint32_t index) {
   return freeSlots() > queuedDown ? queueAlone(event) : KeyRoute::ringFull;  // a release of a press never seen
 }
 
+// A button waiting for the script keeps a later one behind it, so that
+// clicks keep their order while the ring has room. At most 16 slots.
+bool mouseEventWaits() {
+  const uint32_t written = ringWriteCount.load(std::memory_order_relaxed);
+  for (uint32_t n = ringReadCount.load(std::memory_order_acquire); n != written; ++n)
+    if (keyEventRing[n % keyEventRingSize].mouse.load(std::memory_order_relaxed) != notMouse) return true;
+  return false;
+}
+
 KeyRoute routePress(const KeyEvent& event, uint8_t& route, uint32_t index) {
   if (route == keyPassedDown) return KeyRoute::passed;
   if (route == keyQueuedDown)
@@ -82,7 +91,7 @@ KeyRoute routePress(const KeyEvent& event, uint8_t& route, uint32_t index) {
     route = keyPassedDown;
     return KeyRoute::ringFull;
   }
-  if (scriptBusyAt(event)) {
+  if (scriptBusyAt(event) && !(event.mouse == mouseButton && mouseEventWaits())) {
     route = keyPassedDown;
     return KeyRoute::busy;
   }

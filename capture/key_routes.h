@@ -26,7 +26,8 @@
 //   held back much beyond scriptBusyTime, whatever the script does
 //   meanwhile. Waiting mouse events stay for the script, in order: the
 //   program cannot send a button on while the script computes (see
-//   passWaitingEvents).
+//   passWaitingEvents); while one waits, a fresh button waits behind it, as
+//   long as the ring has room.
 //
 // The gate is written by the script thread and read by the hook; the rest is
 // the hook's thread's alone.

@@ -382,8 +382,9 @@ TEST(KeyRoutes, APassIsDueASecondAfterTheOldestEventNotKept) {
   inputArray.clear();
 }
 
-// Mouse buttons waiting when the script becomes busy stay for it, in order
-// among the keys that pass; the script reads them later with their places.
+// Mouse buttons waiting when the script becomes busy stay for it, and a
+// later click waits behind them; the script reads them later with their
+// places, in order.
 TEST(KeyRoutes, WaitingButtonsStayForABusyScript) {
   resetKeyQueue();
   auto button = [](int up, uint32_t time) {
@@ -399,8 +400,11 @@ TEST(KeyRoutes, WaitingButtonsStayForABusyScript) {
   KeyEvent passed[keyEventRingSize];
   ASSERT_EQ(1u, passWaitingEvents(1000, passed));
   EXPECT_EQ("d:A", namesOf(passed, 1));
+  EXPECT_STREQ("b", routeName(routeKeyEvent(KeyEvent{'B', 'B' + 0x100, 0, 1100})));
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 1200)))) << "a later click waits behind the first";
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(1, 1210))));
   drainKeyEventRing();
-  ASSERT_EQ(2u, inputArray.size());
+  ASSERT_EQ(4u, inputArray.size());
   for (const KeyEvent& e : inputArray) {
     EXPECT_EQ(mouseButton, e.mouse);
     EXPECT_EQ(-150, e.x);
@@ -408,7 +412,9 @@ TEST(KeyRoutes, WaitingButtonsStayForABusyScript) {
   }
   EXPECT_EQ(0, inputArray[0].keyUp);
   EXPECT_EQ(1, inputArray[1].keyUp);
+  EXPECT_EQ(1200, inputArray[2].time);
   inputArray.clear();
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 1300)))) << "the script looked: clicks wait for it again";
 }
 
 // A passed event goes out as it came, with the pass marker, while the
