@@ -312,10 +312,10 @@ const BusyCase busyCases[] = {
      "d:A u:A d:A",
      ""},
     {"eight held keys passed free their kept room: after the script looks, eight strokes fit again",
-     {{'d', 'A', 0, "q"},   {'d', 'B', 0, "q"},   {'d', 'C', 0, "q"},   {'d', 'D', 0, "q"},
-      {'d', 'E', 0, "q"},   {'d', 'F', 0, "q"},   {'d', 'G', 0, "q"},   {'d', 'H', 0, "q"},
-      {'d', 'I', 10, "f"},  {'p', 0, 1000, ""},   {'u', 'A', 1100, "p"}, {'u', 'H', 1100, "p"},
-      {'x', 0, 1200, ""},   {'d', 'J', 1300, "q"}, {'u', 'J', 1300, "q"}, {'d', 'K', 1300, "q"},
+     {{'d', 'A', 0, "q"},    {'d', 'B', 0, "q"},    {'d', 'C', 0, "q"},    {'d', 'D', 0, "q"},
+      {'d', 'E', 0, "q"},    {'d', 'F', 0, "q"},    {'d', 'G', 0, "q"},    {'d', 'H', 0, "q"},
+      {'d', 'I', 10, "f"},   {'p', 0, 1000, ""},    {'u', 'A', 1100, "p"}, {'u', 'H', 1100, "p"},
+      {'x', 0, 1200, ""},    {'d', 'J', 1300, "q"}, {'u', 'J', 1300, "q"}, {'d', 'K', 1300, "q"},
       {'u', 'K', 1300, "q"}, {'d', 'L', 1300, "q"}, {'u', 'L', 1300, "q"}, {'d', 'M', 1300, "q"},
       {'u', 'M', 1300, "q"}, {'d', 'N', 1300, "q"}, {'u', 'N', 1300, "q"}, {'d', 'O', 1300, "q"},
       {'u', 'O', 1300, "q"}, {'d', 'P', 1300, "q"}, {'u', 'P', 1300, "q"}, {'d', 'Q', 1300, "q"},
@@ -374,7 +374,7 @@ TEST(KeyRoutes, APassIsDueASecondAfterTheOldestEventNotKept) {
   EXPECT_EQ(1u, passWaitingEvents(1200, passed));
   EXPECT_EQ(platformWaitForever, busyPassDue(5000)) << "the release kept for the script is not passed again";
   routeKeyEvent(KeyEvent{'K', 'K' + 0x100, 0, 5000});  // K pressed again: it passes, the script is busy
-  routeKeyEvent(KeyEvent{'B', 'B' + 0x100, 1, 5100});   // a release of a press never seen waits
+  routeKeyEvent(KeyEvent{'B', 'B' + 0x100, 1, 5100});  // a release of a press never seen waits
   EXPECT_EQ(900u, busyPassDue(5200));
   drainKeyEventRing();
   ASSERT_EQ(3u, inputArray.size());
@@ -444,7 +444,8 @@ TEST(KeyRoutes, APassedEventGoesOutAsItCame) {
     EXPECT_EQ(ownPassMarker, sent.extraInfo);
     EXPECT_TRUE(sent.passingInputRaised);
     EXPECT_FALSE(sent.sendingInputRaised);
-    EXPECT_TRUE(isOwnInjection(sent.sendingInputRaised, 0x10, sent.extraInfo, c.event.keyUp, sent.passingInputRaised));
+    EXPECT_TRUE(
+        isOwnInjection(sent.sendingInputRaised, 0x10, sent.extraInfo, c.event.keyUp, sent.passingInputRaised));
   }
   EXPECT_FALSE(passingInput.load()) << "the flag is lowered after the send";
 }
