@@ -47,11 +47,20 @@ static void startScriptThread() {
   CloseHandle(thread);
 }
 
+// The wait ends at the latest when a busy script's waiting events are due
+// to pass; the hook runs inside the wait and the dispatch, so the time is
+// asked again at every turn.
 static void runMessageLoop() {
   MSG msg;
-  while (GetMessageW(&msg, NULL, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  for (;;) {
+    MsgWaitForMultipleObjectsEx(0, NULL, busyScriptDue(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    passBusyScriptsEvents();
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    passBusyScriptsEvents();
   }
 }
 

@@ -27,4 +27,11 @@ LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 void watchKeyboardInput(HINSTANCE module);
 void checkKeyboardHook();
 
+// A busy script's waiting events pass on without any key needing to come
+// (capture/key_routes.h): the message loop waits at most busyScriptDue()
+// milliseconds (INFINITE when nothing waits), and calls
+// passBusyScriptsEvents whenever it wakes. The passer thread sends them.
+DWORD busyScriptDue();
+void passBusyScriptsEvents();
+
 #endif

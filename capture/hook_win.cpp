@@ -5,6 +5,7 @@
 #include "capture/keyevent.h"
 #include "capture/mouse_capture.h"
 #include "capture/own_injection.h"
+#include "capture/passer.h"
 
 HHOOK keyboardHook = NULL;
 HHOOK mouseHook = NULL;
@@ -25,6 +26,32 @@ static uint64_t rawButtonCount = 0;
 static HookWatch mouseWatch;
 static bool mouseProbeSeen = false;
 
+static HANDLE passerWake = NULL;  // auto-reset: events were handed to the passer
+
+static DWORD WINAPI passerThread(LPVOID) {
+  for (;;) {
+    WaitForSingleObject(passerWake, INFINITE);
+    sendHandedOverEvents();
+  }
+}
+
+// The thread is never waited for: it waits for work until the process ends.
+static void startPasser() {
+  if (passerWake) return;
+  passerWake = CreateEventW(NULL, FALSE, FALSE, NULL);
+  if (!passerWake) return;
+  HANDLE thread = CreateThread(NULL, 0, passerThread, NULL, 0, NULL);
+  if (thread) CloseHandle(thread);
+}
+
+// A user's event that would pass while the passer still has older ones to
+// send goes after them; with no room it passes at once.
+static bool passAfterThePasser(const KeyEvent& event) {
+  if (!passerWake || !passerBehind() || !handOverToPasser(&event, 1)) return false;
+  SetEvent(passerWake);
+  return true;
+}
+
 // The system waits for this on every key event of the desktop: it only builds
 // the record and routes it, with no allocation, lock or wait. The probe
 // passes and is never the script's.
@@ -41,8 +68,9 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
   if (isOwnInjectionNow(key->flags, key->dwExtraInfo, event.keyUp))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
-  if (keyRoutePasses(routeKeyEvent(event))) return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
-  return 1;  // withheld from later hooks and every application
+  if (!keyRoutePasses(routeKeyEvent(event))) return 1;  // withheld from later hooks and every application
+  if (passAfterThePasser(event)) return 1;
+  return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
 }
 
 // A move goes on before anything else is looked at: the pointer never waits.
@@ -82,6 +110,7 @@ static void startMouseCounts() {
 // with the keyboard's.
 void installKeyboardHook(HINSTANCE module) {
   hookModule = module;
+  startPasser();
   if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, hookModule, 0);
   if (!mouseHook) mouseHook = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, hookModule, 0);
   startHookCounts();
@@ -204,4 +233,19 @@ void checkKeyboardHook() {
       break;
   }
   checkMouseHook();
+}
+
+// While the passer is short of room for a whole ring, the due time is put
+// off a little: it catches up within milliseconds.
+DWORD busyScriptDue() {
+  if (!passerWake) return INFINITE;
+  const uint32_t due = busyPassDue(timeGetTime());
+  return due == 0 && passerRoom() < keyEventRingSize ? 10 : due;
+}
+
+void passBusyScriptsEvents() {
+  if (busyScriptDue() != 0) return;
+  KeyEvent passed[keyEventRingSize];
+  const uint32_t count = passWaitingEvents(timeGetTime(), passed);
+  if (count > 0 && handOverToPasser(passed, count)) SetEvent(passerWake);
 }

@@ -13,11 +13,21 @@
 //   reaches the system ahead of the queued ones, which the script sends later.
 // - A repeat of a queued press that does not fit is left out: the key stays
 //   held for the script, and the keyboard repeats it again.
-// - While the script is busy (scriptBusyAt: the oldest event waiting in the
-//   ring has waited scriptBusyTime), a fresh press passes, and so does every
-//   event of that key up to its release; the releases and repeats of keys
-//   queued down still go to the ring, where their presses went. The events
-//   already waiting stay for the script, in order.
+// - The script is busy when the oldest event waiting in the ring has waited
+//   scriptBusyTime (scriptBusyAt). Then the main thread takes every waiting
+//   event off the ring at once (passWaitingEvents, when busyPassDue says it
+//   is time, with no key needing to come), and they pass to the system, raw
+//   and in their order, each once and never seen by the script; only the
+//   releases and repeats of keys whose presses the script took already stay
+//   for it, in order: they are its keys (Caps Lock held as Ctrl must still
+//   let go of Ctrl). From then on, until the script next looks at the ring,
+//   a fresh press passes at once, and so does every event of that key up to
+//   its release, and so does a fresh mouse button. No waiting key is thus
+//   held back much beyond scriptBusyTime, whatever the script does
+//   meanwhile. Waiting mouse events stay for the script, in order: the
+//   program cannot send a button on while the script computes (see
+//   passWaitingEvents); while one waits, a fresh button waits behind it, as
+//   long as the ring has room.
 //
 // The gate is written by the script thread and read by the hook; the rest is
 // the hook's thread's alone.
@@ -51,6 +61,16 @@ bool scriptBusyAt(const KeyEvent& event);
 void openKeyGate();   // script thread: its first ask for input
 void closeKeyGate();  // after a failure, before its box; before a script starts again
 bool keyGateOpen();
+
+// Main thread: milliseconds until waiting events are due to pass because the
+// script is busy, 0 when they are due, platformWaitForever when none waits.
+uint32_t busyPassDue(uint32_t now);
+
+// Main thread, when busyPassDue is 0: takes the busy script's waiting events
+// off the ring, puts back those that stay for it, and writes those that
+// pass to passed (room for keyEventRingSize), oldest first; their keys pass
+// from now on up to their releases. Returns how many pass.
+uint32_t passWaitingEvents(uint32_t now, KeyEvent* passed);
 
 // The hook's decision for one event; a queued event has been pushed.
 KeyRoute routeKeyEvent(const KeyEvent& event);

@@ -9,6 +9,7 @@ KeyEventSlot keyEventRing[keyEventRingSize];
 std::atomic<uint32_t> ringWriteCount{0};
 std::atomic<uint32_t> ringWriteBegun{0};
 std::atomic<uint32_t> ringReadCount{0};
+std::atomic<uint32_t> ringDrainCount{0};
 std::vector<KeyEvent>& inputArray = *new std::vector<KeyEvent>;
 std::atomic<bool> inputWaiterWaiting{false};
 std::atomic<bool> scriptStopRequested{false};
@@ -57,31 +58,61 @@ static void appendInputEvent(const KeyEvent& event) {
   inputArray.push_back(event);
 }
 
+static KeyEvent copySlot(const KeyEventSlot& slot) {
+  return KeyEvent{slot.vkCode.load(std::memory_order_relaxed),
+                  slot.scanCode.load(std::memory_order_relaxed),
+                  static_cast<int32_t>(slot.keyUp.load(std::memory_order_relaxed)),
+                  slot.time.load(std::memory_order_relaxed),
+                  static_cast<int32_t>(slot.character.load(std::memory_order_relaxed)),
+                  static_cast<int32_t>(slot.mouse.load(std::memory_order_relaxed)),
+                  static_cast<int32_t>(slot.x.load(std::memory_order_relaxed)),
+                  static_cast<int32_t>(slot.y.load(std::memory_order_relaxed)),
+                  static_cast<int32_t>(slot.delta.load(std::memory_order_relaxed))};
+}
+
 // Takes every waiting event, oldest first. The counters are compared whole
 // (modulo 2^32): when more than 16 wait, the older ones were overwritten and
 // the newest 16 are taken; a slot the writer began to rewrite while it was
 // copied is dropped, never delivered torn.
+//
+// The main thread may take events too (takeWaitingEvents), so the slot is
+// copied first and claimed after, by a compare-exchange from the read count
+// that was loaded: it succeeds only if the main thread took nothing since,
+// and the copy is then this thread's event; when it fails, the main thread
+// took this event with every other one that waited, and the loop looks
+// again from the count it left. A copy of a slot that the writer reused
+// after such a take is thrown away with the failed claim. The read count is
+// loaded before the write count: a take moves it up to a write count that
+// one loaded earlier could be behind, and a read count ahead of the write
+// count would look like a lapped ring and send the count back.
 void drainKeyEventRing() {
+  ringDrainCount.fetch_add(1, std::memory_order_relaxed);
   for (;;) {
+    uint32_t counted = ringReadCount.load(std::memory_order_acquire);
     const uint32_t written = ringWriteCount.load(std::memory_order_acquire);
-    uint32_t read = ringReadCount.load(std::memory_order_relaxed);
-    if (written == read) return;
-    if (written - read > keyEventRingSize) read = written - keyEventRingSize;
-    const KeyEventSlot& slot = keyEventRing[read % keyEventRingSize];
-    const KeyEvent event{slot.vkCode.load(std::memory_order_relaxed),
-                         slot.scanCode.load(std::memory_order_relaxed),
-                         static_cast<int32_t>(slot.keyUp.load(std::memory_order_relaxed)),
-                         slot.time.load(std::memory_order_relaxed),
-                         static_cast<int32_t>(slot.character.load(std::memory_order_relaxed)),
-                         static_cast<int32_t>(slot.mouse.load(std::memory_order_relaxed)),
-                         static_cast<int32_t>(slot.x.load(std::memory_order_relaxed)),
-                         static_cast<int32_t>(slot.y.load(std::memory_order_relaxed)),
-                         static_cast<int32_t>(slot.delta.load(std::memory_order_relaxed))};
+    if (written == counted) return;
+    const uint32_t read = written - counted > keyEventRingSize ? written - keyEventRingSize : counted;
+    const KeyEvent event = copySlot(keyEventRing[read % keyEventRingSize]);
     std::atomic_thread_fence(std::memory_order_acquire);  // fields before begun
     const uint32_t begun = ringWriteBegun.load(std::memory_order_relaxed);
-    ringReadCount.store(read + 1, std::memory_order_relaxed);
+    if (!ringReadCount.compare_exchange_strong(counted, read + 1, std::memory_order_acq_rel)) continue;
     if (begun - read <= keyEventRingSize) appendInputEvent(event);
   }
+}
+
+// The writer's own thread: no slot changes while it copies. One
+// compare-exchange claims the whole span, against the script's claims of
+// one event each: either the script took none of it meanwhile and the span
+// is this thread's, or the script has what it claimed and the rest waits on
+// for it, as the script is taking events again.
+uint32_t takeWaitingEvents(KeyEvent* taken, uint32_t& first) {
+  const uint32_t written = ringWriteCount.load(std::memory_order_relaxed);
+  uint32_t counted = ringReadCount.load(std::memory_order_acquire);
+  first = written - counted > keyEventRingSize ? written - keyEventRingSize : counted;
+  const uint32_t count = written - first;
+  for (uint32_t i = 0; i < count; ++i) taken[i] = copySlot(keyEventRing[(first + i) % keyEventRingSize]);
+  if (count == 0 || !ringReadCount.compare_exchange_strong(counted, written, std::memory_order_acq_rel)) return 0;
+  return count;
 }
 
 static bool ringHasEvents() {

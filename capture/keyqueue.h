@@ -3,7 +3,11 @@
 
 // The key event queue: a 16-slot ring written by the keyboard hook on the main
 // thread and drained by the script thread into inputArray, which the script
-// reads. One writer, one reader, no lock.
+// reads. One writer and two takers, no lock: the script thread takes events
+// one at a time, and the main thread takes every waiting event at once when
+// the script is busy (capture/key_routes.h). Each taker claims what it took
+// with a compare-exchange of the read count, so that an event goes to one
+// of them only.
 
 #include <atomic>
 #include <cstdint>
@@ -56,7 +60,9 @@ constexpr uint32_t keyEventRingSize = 16;
 extern KeyEventSlot keyEventRing[keyEventRingSize];
 extern std::atomic<uint32_t> ringWriteCount;  // events written; main thread writes
 extern std::atomic<uint32_t> ringWriteBegun;  // events begun; main thread writes
-extern std::atomic<uint32_t> ringReadCount;   // slots taken; script thread writes
+extern std::atomic<uint32_t> ringReadCount;   // slots taken; both takers write, by compare-exchange
+// Raised by the script thread at each drain, taken or not: whether it asked.
+extern std::atomic<uint32_t> ringDrainCount;
 // Script thread only. Never destroyed: the process may end while the script
 // thread is still using it.
 extern std::vector<KeyEvent>& inputArray;
@@ -71,6 +77,11 @@ extern std::atomic<bool> scriptStopRequested;
 void pushKeyEvent(KeyEvent event);
 // Script thread.
 void drainKeyEventRing();
+// Main thread, the writer's: copies every waiting event, oldest first, into
+// taken (room for keyEventRingSize) and claims them all at once; none when
+// the script took one meanwhile, which it then has. first is the position
+// (the write count) of the first one taken. Returns how many were taken.
+uint32_t takeWaitingEvents(KeyEvent* taken, uint32_t& first);
 // Drains the ring; while inputArray is empty, waits for a push or until
 // limit milliseconds have passed (platformWaitForever: no limit), then drains
 // again. Says whether inputArray holds an event.

@@ -3,6 +3,7 @@
 #include "capture/mouse_input.h"
 
 std::atomic<bool> sendingInput{false};
+std::atomic<bool> passingInput{false};
 
 namespace {
 

@@ -7,7 +7,9 @@
 // the hook while ours is under way is captured as usual. The main thread
 // sends only releases, with a marker of their own that the hook passes on
 // its own: the main thread cannot raise a flag around a hook call that the
-// system may make after its SendInput has returned.
+// system may make after its SendInput has returned. The passer thread
+// (capture/passer.h) sends a busy script's waiting events on with a marker
+// and a flag of its own, raised around its SendInput as the script's is.
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +20,8 @@
 constexpr uintptr_t ownInjectionMarker = 0x546F6C76;  // "Tolv"
 // Marks the main thread's releases of the keys the program holds down.
 constexpr uintptr_t ownReleaseMarker = 0x546F6C55;  // "TolU"
+// Marks the user's events that the passer thread sends on unchanged.
+constexpr uintptr_t ownPassMarker = 0x546F6C50;  // "TolP"
 
 constexpr uint32_t hookFlagInjected = 0x10;       // LLKHF_INJECTED
 constexpr uint32_t mouseHookFlagInjected = 0x01;  // LLMHF_INJECTED, which the mouse hook reads as the former
@@ -25,6 +29,8 @@ constexpr uint32_t mouseHookFlagInjected = 0x01;  // LLMHF_INJECTED, which the m
 // Raised by the script thread for the length of one SendInput; read by the
 // hook on the main thread, which the system runs inside that SendInput.
 extern std::atomic<bool> sendingInput;
+// Raised by the passer thread for the length of one SendInput.
+extern std::atomic<bool> passingInput;
 
 // Sends one keyboard input as the program's own: the hook lets it pass.
 // False when the system refused it. A mouse button's (capture/mouse_input.h)
@@ -40,15 +46,18 @@ bool sendMarkedKeyInput(const KeyInput& input);
 // The hook's decision, a pure function of what it sees. Another program may
 // copy the release marker: what it gains is a release that the script does
 // not see.
-inline bool isOwnInjection(bool sending, uint32_t flags, uintptr_t extraInfo, bool keyUp = false) {
+inline bool isOwnInjection(bool sending, uint32_t flags, uintptr_t extraInfo, bool keyUp = false,
+                           bool passing = false) {
   if (!(flags & hookFlagInjected)) return false;
   if (extraInfo == ownReleaseMarker) return keyUp;
+  if (extraInfo == ownPassMarker) return passing;
   return sending && extraInfo == ownInjectionMarker;
 }
 
-// The same decision, with the flag as it stands now.
+// The same decision, with the flags as they stand now.
 inline bool isOwnInjectionNow(uint32_t flags, uintptr_t extraInfo, bool keyUp) {
-  return isOwnInjection(sendingInput.load(std::memory_order_relaxed), flags, extraInfo, keyUp);
+  return isOwnInjection(sendingInput.load(std::memory_order_relaxed), flags, extraInfo, keyUp,
+                        passingInput.load(std::memory_order_relaxed));
 }
 
 #endif

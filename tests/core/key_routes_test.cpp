@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "capture/key_routes.h"
+#include "capture/own_injection.h"
+#include "capture/passer.h"
 #include "tests/doubles/platform_double.h"
 #include "tests/support/key_queue.h"
 
@@ -236,6 +238,235 @@ TEST(KeyRoutes, WhileTheScriptIsBusyFreshKeysPass) {
     EXPECT_STREQ(step.route, routeName(routeKeyEvent(event)));
   }
   EXPECT_EQ("d:A d:B u:B d:A u:A", drained);
+}
+
+// A busy script's waiting events: when the oldest has waited a second, the
+// main thread's pass takes them off the ring, and they go to the system in
+// their order, never to the script; the releases and repeats of presses the
+// script took stay for it. Each case is a timeline: d/u an event of a key at
+// a time with its route, p the pass at a time, x the script taking every
+// waiting event.
+struct BusyStep {
+  char kind;
+  char key;
+  uint32_t time;
+  const char* route;  // for d and u
+};
+
+struct BusyCase {
+  const char* label;
+  std::vector<BusyStep> steps;
+  std::string passed;   // what the passes took, in order
+  std::string drained;  // what the script took, in order
+};
+
+const BusyCase busyCases[] = {
+    {"the waiting events pass at the second, in order; later presses pass until the script looks",
+     {{'d', 'A', 0, "q"},
+      {'u', 'A', 100, "q"},
+      {'d', 'B', 500, "q"},
+      {'p', 0, 999, ""},
+      {'p', 0, 1000, ""},
+      {'u', 'B', 1100, "p"},
+      {'d', 'C', 1200, "b"},
+      {'d', 'C', 1250, "p"},
+      {'u', 'C', 1300, "p"},
+      {'p', 0, 2500, ""},
+      {'x', 0, 2600, ""},
+      {'d', 'D', 2700, "q"},
+      {'x', 0, 2800, ""}},
+     "d:A u:A d:B",
+     "d:D"},
+    {"a key the script took keeps its repeats and release, the others around it pass",
+     {{'d', 'K', 0, "q"},
+      {'x', 0, 10, ""},
+      {'d', 'A', 100, "q"},
+      {'d', 'K', 200, "q"},
+      {'u', 'A', 300, "q"},
+      {'u', 'K', 400, "q"},
+      {'d', 'B', 500, "q"},
+      {'p', 0, 1100, ""},
+      {'u', 'B', 1150, "p"},
+      {'d', 'E', 1200, "b"},
+      {'u', 'E', 1210, "p"},
+      {'p', 0, 3000, ""},
+      {'x', 0, 3100, ""}},
+     "d:A u:A d:B",
+     "d:K d:K u:K"},
+    {"a release of a taken key that comes after the pass is kept by the next pass too",
+     {{'d', 'K', 0, "q"},
+      {'x', 0, 10, ""},
+      {'d', 'A', 100, "q"},
+      {'p', 0, 1100, ""},
+      {'u', 'K', 1500, "q"},
+      {'d', 'K', 1600, "b"},
+      {'u', 'A', 1700, "p"},
+      {'p', 0, 2499, ""},
+      {'p', 0, 2500, ""},
+      {'u', 'K', 2600, "p"},
+      {'x', 0, 2700, ""}},
+     "d:A",
+     "d:K u:K"},
+    {"a key pressed again within one pass passes to its release",
+     {{'d', 'A', 0, "q"}, {'u', 'A', 10, "q"}, {'d', 'A', 20, "q"}, {'p', 0, 1000, ""}, {'u', 'A', 1100, "p"}},
+     "d:A u:A d:A",
+     ""},
+    {"eight held keys passed free their kept room: after the script looks, eight strokes fit again",
+     {{'d', 'A', 0, "q"},    {'d', 'B', 0, "q"},    {'d', 'C', 0, "q"},    {'d', 'D', 0, "q"},
+      {'d', 'E', 0, "q"},    {'d', 'F', 0, "q"},    {'d', 'G', 0, "q"},    {'d', 'H', 0, "q"},
+      {'d', 'I', 10, "f"},   {'p', 0, 1000, ""},    {'u', 'A', 1100, "p"}, {'u', 'H', 1100, "p"},
+      {'x', 0, 1200, ""},    {'d', 'J', 1300, "q"}, {'u', 'J', 1300, "q"}, {'d', 'K', 1300, "q"},
+      {'u', 'K', 1300, "q"}, {'d', 'L', 1300, "q"}, {'u', 'L', 1300, "q"}, {'d', 'M', 1300, "q"},
+      {'u', 'M', 1300, "q"}, {'d', 'N', 1300, "q"}, {'u', 'N', 1300, "q"}, {'d', 'O', 1300, "q"},
+      {'u', 'O', 1300, "q"}, {'d', 'P', 1300, "q"}, {'u', 'P', 1300, "q"}, {'d', 'Q', 1300, "q"},
+      {'u', 'Q', 1300, "q"}, {'x', 0, 1400, ""}},
+     "d:A d:B d:C d:D d:E d:F d:G d:H",
+     "d:J u:J d:K u:K d:L u:L d:M u:M d:N u:N d:O u:O d:P u:P d:Q u:Q"},
+};
+
+std::string namesOf(const KeyEvent* events, uint32_t count) {
+  std::string names;
+  for (uint32_t i = 0; i < count; ++i) names += (names.empty() ? "" : " ") + nameOf(events[i]);
+  return names;
+}
+
+TEST(KeyRoutes, ABusyScriptsWaitingEventsPassAtTheSecond) {
+  for (const BusyCase& c : busyCases) {
+    SCOPED_TRACE(c.label);
+    resetKeyQueue();
+    std::string passed, drained;
+    for (const BusyStep& step : c.steps) {
+      SCOPED_TRACE(std::string(1, step.kind) + ":" + std::string(1, step.key ? step.key : '-') + " at " +
+                   std::to_string(step.time));
+      if (step.kind == 'x') {
+        drainKeyEventRing();
+        drained += (drained.empty() || inputArray.empty() ? "" : " ") +
+                   namesOf(inputArray.data(), static_cast<uint32_t>(inputArray.size()));
+        inputArray.clear();
+      } else if (step.kind == 'p') {
+        KeyEvent taken[keyEventRingSize];
+        const uint32_t count = passWaitingEvents(step.time, taken);
+        passed += (passed.empty() || count == 0 ? "" : " ") + namesOf(taken, count);
+      } else {
+        const KeyEvent event{step.key, step.key + 0x100, step.kind == 'u' ? 1 : 0, step.time};
+        EXPECT_STREQ(step.route, routeName(routeKeyEvent(event)));
+      }
+    }
+    EXPECT_EQ(c.passed, passed);
+    EXPECT_EQ(c.drained, drained);
+  }
+}
+
+// When the pass is due: a second after the oldest event that the last pass
+// did not keep for the script; never while the ring is empty.
+TEST(KeyRoutes, APassIsDueASecondAfterTheOldestEventNotKept) {
+  resetKeyQueue();
+  EXPECT_EQ(platformWaitForever, busyPassDue(0));
+  routeKeyEvent(KeyEvent{'K', 'K' + 0x100, 0, 100});
+  drainKeyEventRing();
+  EXPECT_EQ(platformWaitForever, busyPassDue(150));
+  routeKeyEvent(KeyEvent{'A', 'A' + 0x100, 0, 200});
+  EXPECT_EQ(700u, busyPassDue(500));
+  EXPECT_EQ(0u, busyPassDue(1200));
+  routeKeyEvent(KeyEvent{'K', 'K' + 0x100, 1, 1300});
+  KeyEvent passed[keyEventRingSize];
+  EXPECT_EQ(0u, passWaitingEvents(1199, passed));
+  EXPECT_EQ(1u, passWaitingEvents(1200, passed));
+  EXPECT_EQ(platformWaitForever, busyPassDue(5000)) << "the release kept for the script is not passed again";
+  routeKeyEvent(KeyEvent{'K', 'K' + 0x100, 0, 5000});  // K pressed again: it passes, the script is busy
+  routeKeyEvent(KeyEvent{'B', 'B' + 0x100, 1, 5100});  // a release of a press never seen waits
+  EXPECT_EQ(900u, busyPassDue(5200));
+  drainKeyEventRing();
+  ASSERT_EQ(3u, inputArray.size());
+  EXPECT_EQ("d:K u:K u:B", namesOf(inputArray.data(), 3));
+  inputArray.clear();
+}
+
+// Mouse buttons waiting when the script becomes busy stay for it, and a
+// later click waits behind them; the script reads them later with their
+// places, in order.
+TEST(KeyRoutes, WaitingButtonsStayForABusyScript) {
+  resetKeyQueue();
+  auto button = [](int up, uint32_t time) {
+    KeyEvent event{0x01, 0, up, time};
+    event.mouse = mouseButton;
+    event.x = -150;
+    event.y = 420;
+    return event;
+  };
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 0))));
+  EXPECT_STREQ("q", routeName(routeKeyEvent(KeyEvent{'A', 'A' + 0x100, 0, 10})));
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(1, 20))));
+  KeyEvent passed[keyEventRingSize];
+  ASSERT_EQ(1u, passWaitingEvents(1000, passed));
+  EXPECT_EQ("d:A", namesOf(passed, 1));
+  EXPECT_STREQ("b", routeName(routeKeyEvent(KeyEvent{'B', 'B' + 0x100, 0, 1100})));
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 1200)))) << "a later click waits behind the first";
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(1, 1210))));
+  drainKeyEventRing();
+  ASSERT_EQ(4u, inputArray.size());
+  for (const KeyEvent& e : inputArray) {
+    EXPECT_EQ(mouseButton, e.mouse);
+    EXPECT_EQ(-150, e.x);
+    EXPECT_EQ(420, e.y);
+  }
+  EXPECT_EQ(0, inputArray[0].keyUp);
+  EXPECT_EQ(1, inputArray[1].keyUp);
+  EXPECT_EQ(1200, inputArray[2].time);
+  inputArray.clear();
+  EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 1300)))) << "the script looked: clicks wait for it again";
+}
+
+// A passed event goes out as it came, with the pass marker, while the
+// passer's flag is raised and the script's is not.
+TEST(KeyRoutes, APassedEventGoesOutAsItCame) {
+  const struct {
+    const char* label;
+    KeyEvent event;
+    KeyInput expected;
+  } cases[] = {
+      {"a letter", KeyEvent{0x41, 0x1E, 0, 0}, KeyInput{0x41, 0x1E, 0}},
+      {"its release", KeyEvent{0x41, 0x1E, 1, 0}, KeyInput{0x41, 0x1E, 0x0002}},
+      {"right Ctrl, extended", KeyEvent{0xA3, 0xE01D, 0, 0}, KeyInput{0xA3, 0x1D, 0x0001}},
+      {"the numpad's Enter, up", KeyEvent{0x0D, 0xE01C, 1, 0}, KeyInput{0x0D, 0x1C, 0x0003}},
+      {"a character", KeyEvent{0xE7, 0, 0, 0, 0x3042}, KeyInput{0, 0x3042, 0x0004}},
+      {"a character's release", KeyEvent{0xE7, 0, 1, 0, 0xE9}, KeyInput{0, 0xE9, 0x0006}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    resetPlatformDouble();
+    sendPassedEvent(c.event);
+    ASSERT_EQ(1u, doubleSentKeys.size());
+    const SentKey& sent = doubleSentKeys[0];
+    EXPECT_EQ(c.expected.wVk, sent.input.wVk);
+    EXPECT_EQ(c.expected.wScan, sent.input.wScan);
+    EXPECT_EQ(c.expected.dwFlags, sent.input.dwFlags);
+    EXPECT_EQ(ownPassMarker, sent.extraInfo);
+    EXPECT_TRUE(sent.passingInputRaised);
+    EXPECT_FALSE(sent.sendingInputRaised);
+    EXPECT_TRUE(
+        isOwnInjection(sent.sendingInputRaised, 0x10, sent.extraInfo, c.event.keyUp, sent.passingInputRaised));
+  }
+  EXPECT_FALSE(passingInput.load()) << "the flag is lowered after the send";
+}
+
+// The handover keeps the order and refuses what does not fit whole.
+TEST(KeyRoutes, ThePasserSendsWhatItWasHandedInOrder) {
+  resetPlatformDouble();
+  sendHandedOverEvents();
+  ASSERT_EQ(passerQueueSize, passerRoom());
+  KeyEvent events[passerQueueSize + 1];
+  for (uint32_t i = 0; i <= passerQueueSize; ++i) events[i] = KeyEvent{0x41 + i % 26, 0x10, 0, i};
+  EXPECT_FALSE(handOverToPasser(events, passerQueueSize + 1));
+  EXPECT_FALSE(passerBehind());
+  EXPECT_TRUE(handOverToPasser(events, 3));
+  EXPECT_TRUE(passerBehind());
+  EXPECT_EQ(passerQueueSize - 3, passerRoom());
+  EXPECT_FALSE(handOverToPasser(events, passerQueueSize - 2));
+  sendHandedOverEvents();
+  EXPECT_FALSE(passerBehind());
+  ASSERT_EQ(3u, doubleSentKeys.size());
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(0x41 + i, doubleSentKeys[i].input.wVk);
 }
 
 // A made-up release keeps the scan code the press came with.

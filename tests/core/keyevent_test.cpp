@@ -48,11 +48,13 @@ struct PassCase {
   uintptr_t extraInfo;
   bool keyUp;
   bool passes;
+  bool passing = false;  // the passer thread inside SendInput
 };
 
 // Only our own injection, made while the script thread is inside SendInput,
 // passes; another program's event that arrives meanwhile is captured. The
-// main thread's releases pass whenever they come, and only releases do.
+// main thread's releases pass whenever they come, and only releases do; the
+// passer's events pass while it is inside SendInput, by its own flag.
 const PassCase passCases[] = {
     {"ours while sending", true, 0x10, ownInjectionMarker, false, true},
     {"ours, up, while sending", true, 0x90, ownInjectionMarker, true, true},
@@ -66,12 +68,18 @@ const PassCase passCases[] = {
     {"a press with the release marker", false, 0x10, ownReleaseMarker, false, false},
     {"a press with the release marker while sending", true, 0x10, ownReleaseMarker, false, false},
     {"physical with the release marker", false, 0x80, ownReleaseMarker, true, false},
+    {"the passer's while it sends", false, 0x10, ownPassMarker, false, true, true},
+    {"the passer's release while it sends", false, 0x90, ownPassMarker, true, true, true},
+    {"the pass marker while only the script sends", true, 0x10, ownPassMarker, false, false},
+    {"the pass marker with no one sending", false, 0x10, ownPassMarker, false, false},
+    {"physical with the pass marker while the passer sends", false, 0x00, ownPassMarker, false, false, true},
+    {"the script's marker while only the passer sends", false, 0x10, ownInjectionMarker, false, false, true},
 };
 
 TEST(HookKeyEvent, OnlyOwnInjectionsPass) {
   for (const PassCase& c : passCases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(c.passes, isOwnInjection(c.sending, c.flags, c.extraInfo, c.keyUp));
+    EXPECT_EQ(c.passes, isOwnInjection(c.sending, c.flags, c.extraInfo, c.keyUp, c.passing));
   }
 }
 

@@ -16,6 +16,7 @@ struct SentKey {
   KeyInput input;
   uintptr_t extraInfo;
   bool sendingInputRaised;  // the flag as the system would have seen it
+  bool passingInputRaised;  // the passer thread's flag, the same way
 };
 
 struct SentMouse {

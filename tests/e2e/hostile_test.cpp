@@ -238,10 +238,11 @@ TEST_F(Hostile, AReloadHandsTheHeldBackKeysOn) {
   EXPECT_EQ((std::vector<std::string>{"down 10", "down 42", "up 10", "up 42"}), targetKeys());
 }
 
-// A script blocked in os.execute, which no stop reaches: A waits for it;
-// B, pressed when A has waited more than a second, passes at once. A save
-// meanwhile is carried out when the call returns, and a box says so until
-// the new script runs.
+// A script blocked in os.execute, which no stop reaches: A waits for it,
+// and passes to the system on its own once it has waited a second; B,
+// pressed after that, passes at once. A save meanwhile is carried out when
+// the call returns, and a box says so until the new script runs, which sees
+// neither key.
 TEST_F(Hostile, ABusyScriptLetsLaterKeysPassAndSaysTheReloadWaits) {
   const std::string blocking = started("1") + R"(
 local blocked = false
@@ -267,10 +268,15 @@ end
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   sendStroke('A');
-  settle(1200);
+  const DWORD pressed = GetTickCount();
+  EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 2; }, 1500)) << "A never came on its own";
+  const DWORD waited = GetTickCount() - pressed;
+  EXPECT_LE(900u, waited) << "A passed before the script was busy";
+  EXPECT_GE(1300u, waited) << "A passed late";
+  settle(200);
   sendStroke('B');
-  EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 2; }, 1000));
-  EXPECT_EQ((std::vector<std::string>{"down 42", "up 42"}), targetKeys());
+  EXPECT_TRUE(pumpUntil([] { return targetKeys().size() >= 4; }, 1000));
+  EXPECT_EQ((std::vector<std::string>{"down 41", "up 41", "down 42", "up 42"}), targetKeys());
 
   writeFile(file(L"main.lua"), remapScript("2", 'C', 'D'));
   EXPECT_EQ(boxed(reloadWaitsText), boxShown());
@@ -279,6 +285,8 @@ end
   EXPECT_TRUE(pumpUntil([&] { return readFile(file(L"started.txt")) == "2"; }, 5000));
   EXPECT_TRUE(pumpUntil([&] { return programBox(program) == NULL; }, 5000))
       << "the box that said so is still open";
+  settle(300);
+  EXPECT_EQ(4u, targetKeys().size()) << "a key came twice: " << testing::PrintToString(targetKeys());
 }
 
 }  // namespace

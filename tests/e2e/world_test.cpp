@@ -203,8 +203,10 @@ TEST_F(Busy, KeysTypedWhileTheChunkComputesPass) {
 }
 
 // A script blocked in os.execute: the ring takes what it can hold with room
-// for the releases, the rest passes at once; the queued keys come through the
-// script, in order, once the command is over. Every key arrives.
+// for the releases, the rest passes at once; the queued keys pass on within
+// the second after, in order, while the command still runs. Every key
+// arrives once and none through the script; once the command is over, the
+// script takes keys again.
 TEST_F(Busy, KeysTypedWhileTheScriptIsBlockedAllArrive) {
   const std::string script =
       std::string("local blocked = false\n"
@@ -241,20 +243,31 @@ TEST_F(Busy, KeysTypedWhileTheScriptIsBlockedAllArrive) {
   ASSERT_TRUE(focusTargetWindow(target));
   clearTarget();
   typeStrokes(100);
-  pumpUntil([] { return targetKeys().size() >= 160; }, 3000);
-  const size_t passedAtOnce = targetKeys().size();
-  PostMessageW(notepad, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 200; }, 10000)) << targetKeys().size();
+  ASSERT_TRUE(pumpUntil([] { return targetKeys().size() >= 200; }, 3000))
+      << "the waiting keys did not pass while the script was blocked: " << targetKeys().size();
   settle();
-
-  std::vector<std::string> sent, passed;
-  splitByMarker(sent, passed);
-  ASSERT_EQ(200u, sent.size() + passed.size());
-  EXPECT_GE(passedAtOnce, 160u);
-  EXPECT_FALSE(sent.empty());
+  ASSERT_EQ(200u, targetKeys().size()) << testing::PrintToString(targetKeys());
+  std::vector<std::string> carried, atOnce;
+  for (size_t i = 0; i < targetKeys().size(); ++i) {
+    EXPECT_NE(ownInjectionMarker, targetExtraInfo()[i]) << "the blocked script sent " << targetKeys()[i];
+    (targetExtraInfo()[i] == ownPassMarker ? carried : atOnce).push_back(targetKeys()[i]);
+  }
+  EXPECT_FALSE(carried.empty());
+  EXPECT_GE(atOnce.size(), 160u);
   const std::vector<std::string> typed = strokesOf(100);
-  EXPECT_EQ(sent, std::vector<std::string>(typed.begin(), typed.begin() + static_cast<long>(sent.size())));
-  EXPECT_EQ(passed, std::vector<std::string>(typed.begin() + static_cast<long>(sent.size()), typed.end()));
+  EXPECT_EQ(carried, std::vector<std::string>(typed.begin(), typed.begin() + static_cast<long>(carried.size())));
+  EXPECT_EQ(atOnce, std::vector<std::string>(typed.begin() + static_cast<long>(carried.size()), typed.end()));
+
+  PostMessageW(notepad, WM_CLOSE, 0, 0);
+  bool taken = false;
+  for (int i = 0; i < 50 && !taken; ++i) {
+    clearTarget();
+    sendStroke('A');
+    pumpUntil([] { return targetKeys().size() >= 2; }, 1000);
+    taken = !targetExtraInfo().empty() && targetExtraInfo().back() == ownInjectionMarker;
+    if (!taken) settle(100);
+  }
+  EXPECT_TRUE(taken) << "the script takes the keys again once the command is over";
 }
 
 }  // namespace

@@ -147,4 +147,91 @@ TEST(KeyQueueStress, WholeInOrderAndAccountedFor) {
   EXPECT_LT(0u, tally.fullDrains);
 }
 
+// The ring's two takers at once: the script thread drains at its pace while
+// the main thread, between its pushes, takes every waiting event now and then,
+// as a busy script's pass does. The writer never runs more than 16 ahead, so
+// each event must reach exactly one of them, whole, and each in order.
+TEST(KeyQueueStress, TwoTakersNeitherLoseNorDoubleAnEvent) {
+  const uint32_t total = stressEventCount() / 4;
+  const uint32_t start = 0u - total / 2;
+  const uint32_t seed = std::random_device()();
+  std::printf("events %u, seed %u\n", total, seed);
+  resetKeyQueue(start);
+
+  std::vector<uint8_t> drained(total), taken(total);
+  uint64_t takes = 0, emptyTakes = 0, torn = 0, disordered = 0;
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    std::mt19937 random(seed);
+    int64_t last = -1;
+    KeyEvent batch[keyEventRingSize];
+    auto take = [&] {
+      uint32_t first = 0;
+      const uint32_t count = takeWaitingEvents(batch, first);
+      ++takes;
+      if (count == 0) ++emptyTakes;
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t n = static_cast<uint32_t>(batch[i].vkCode);
+        if (n >= total || !sameEvent(batch[i], stressEvent(n)) || n != first + i - start) {
+          ++torn;
+          continue;
+        }
+        if (static_cast<int64_t>(n) <= last) ++disordered;
+        last = n;
+        ++taken[n];
+      }
+    };
+    for (uint32_t n = 0; n < total; ++n) {
+      while (ringWriteCount.load(std::memory_order_relaxed) - ringReadCount.load(std::memory_order_acquire) >=
+             keyEventRingSize)
+        std::this_thread::yield();
+      pushKeyEvent(stressEvent(n));
+      if (random() % 8 == 0) take();
+    }
+    take();
+    writing.store(false, std::memory_order_release);
+  });
+  std::mt19937 random(seed + 1);
+  int64_t last = -1;
+  auto drain = [&] {
+    drainKeyEventRing();
+    for (const KeyEvent& e : inputArray) {
+      const uint32_t n = static_cast<uint32_t>(e.vkCode);
+      if (n >= total || !sameEvent(e, stressEvent(n))) {
+        ++torn;
+        continue;
+      }
+      if (static_cast<int64_t>(n) <= last) ++disordered;
+      last = n;
+      ++drained[n];
+    }
+    inputArray.clear();
+  };
+  while (writing.load(std::memory_order_acquire)) {
+    pace(random);
+    drain();
+  }
+  writer.join();
+  drain();
+
+  uint64_t toScript = 0, toPass = 0, missing = 0, doubled = 0;
+  for (uint32_t n = 0; n < total; ++n) {
+    toScript += drained[n];
+    toPass += taken[n];
+    if (drained[n] + taken[n] == 0) ++missing;
+    if (drained[n] + taken[n] > 1) ++doubled;
+  }
+  std::printf("to the script %llu, taken by the main thread %llu in %llu takes (%llu found none)\n",
+              static_cast<unsigned long long>(toScript), static_cast<unsigned long long>(toPass),
+              static_cast<unsigned long long>(takes), static_cast<unsigned long long>(emptyTakes));
+  EXPECT_EQ(0u, torn);
+  EXPECT_EQ(0u, disordered);
+  EXPECT_EQ(0u, missing);
+  EXPECT_EQ(0u, doubled);
+  EXPECT_EQ(start + total, ringReadCount.load());
+  // Both takers must have had a share, and some takes must have lost a race.
+  EXPECT_LT(0u, toScript);
+  EXPECT_LT(0u, toPass);
+}
+
 }  // namespace
