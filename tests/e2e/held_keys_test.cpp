@@ -120,7 +120,8 @@ class HeldKeys : public Tolvane {
   void holdJ() {
     ASSERT_EQ(0, xdotool("keydown j"));
     ASSERT_TRUE(pumpUntil([&] { return delivered == ctrlDown && scriptLog() == "4A down\n"; }))
-        << "delivered:" << listed(delivered) << "\nthe script's log:\n" << scriptLog();
+        << "delivered:" << listed(delivered) << "\nthe script's log:\n"
+        << scriptLog();
   }
   bool ctrlReleased() {
     return pumpUntil([] { return delivered == ctrlDownAndUp; });
