@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/key_routes.h"
 #include "tests/e2e/fixture.h"
 
 namespace {
@@ -246,27 +247,48 @@ TEST_F(Mouse, CaptureOffPassesEverything) {
 
 // Capture on while the script computes for 5 s: the pointer moves the whole
 // time; the clicks made meanwhile wait for it, then come out in order, once
-// each, where they were made. Seven whole clicks fit in the ring.
+// each, where they were made. Seven whole clicks fit in the ring. One xdotool
+// makes them once the script has taken F5, all within the busy rule's time of
+// F5's release, the oldest event waiting: a test held up past it (on a busy
+// machine), whose later clicks then rightly pass, tries again.
 TEST_F(Mouse, ClicksWaitForABusyScriptAndLandWhereMade) {
   ASSERT_TRUE(startWith(script(true)));
-  ready(320, 140);
-  ASSERT_EQ(0, xdotool("key F5"));
   std::vector<std::string> expected;
+  std::string clicks;
   for (int i = 0; i < 7; ++i) {
     const int x = 340 + 80 * i, y = 160 + 50 * i;
-    movePointer(x, y);
-    ASSERT_EQ(0, xdotool("click 1"));
+    clicks += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     expected.push_back("ldown" + place(x, y));
     expected.push_back("lup" + place(x, y));
   }
-  settle(200);
-  EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
-  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {
-    return m.at.x == 820 && m.at.y == 460;
-  })) << "the pointer did not move while the script was busy";
-  ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
-  settle(300);
-  EXPECT_EQ(expected, buttons) << listed(buttons);
+  std::string log;
+  DWORD took = 0;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ready(320, 140);
+    const DWORD began = GetTickCount();
+    ASSERT_EQ(0, xdotool("key F5"));
+    log += "74 down\n";
+    ASSERT_TRUE(pumpUntil([&] { return scriptLog() == log; })) << "the script's log:\n" << scriptLog();
+    ASSERT_EQ(0, xdotool(clicks.substr(1)));
+    took = GetTickCount() - began;
+    if (took < scriptBusyTime - 100) {
+      settle(200);
+      EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
+      EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {
+        return m.at.x == 820 && m.at.y == 460;
+      })) << "the pointer did not move while the script was busy";
+      ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
+      settle(300);
+      EXPECT_EQ(expected, buttons) << listed(buttons);
+      return;
+    }
+    ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
+    settle(300);
+    log = scriptLog();
+  }
+  FAIL() << "no seven clicks within " << scriptBusyTime - 100 << " ms of F5 in three attempts, the last " << took
+         << " ms";
 }
 
 // A button the script pressed is released at a pause, at the exit item, at
