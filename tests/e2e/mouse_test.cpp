@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "capture/key_routes.h"
 #include "tests/e2e/fixture.h"
 
 namespace {
@@ -103,9 +102,9 @@ local function note(vk, up) log:write(string.format("%02X %s\n", vk, up and "up"
 )";
 
 // Captures the buttons when asked; each button goes back where it was made,
-// each key by its scan code; F5 computes for 5 s; J presses the left button
-// where the pointer is and never lets it go; F1 ends with os.exit(3), F2
-// with an error.
+// each key by its scan code; F5's release computes for 5 s; J presses the
+// left button where the pointer is and never lets it go; F1 ends with
+// os.exit(3), F2 with an error.
 const char rawScript[] = R"(
 function main()
   tolv_waitInput()
@@ -115,7 +114,7 @@ function main()
     tolv_inputArray_erase(0)
     note(vk, up)
     if kind == "button" then tolv_sendVkCode(vk, up, x, y)
-    elseif vk == 0x74 then if not up then local t = tolv_getTime() while tolv_getTime() - t < 5000 do end end
+    elseif vk == 0x74 then if up then local t = tolv_getTime() while tolv_getTime() - t < 5000 do end end
     elseif vk == 0x4A then if not up then tolv_sendVkCode(1) end
     elseif vk == 0x70 then os.exit(3)
     elseif vk == 0x71 then error("F2")
@@ -245,50 +244,35 @@ TEST_F(Mouse, CaptureOffPassesEverything) {
   EXPECT_EQ("58 down\n58 up\n", scriptLog());
 }
 
-// Capture on while the script computes for 5 s: the pointer moves the whole
-// time; the clicks made meanwhile wait for it, then come out in order, once
-// each, where they were made. Seven whole clicks fit in the ring. One xdotool
-// makes them once the script has taken F5, all within the busy rule's time of
-// F5's release, the oldest event waiting: a test held up past it (on a busy
-// machine), whose later clicks then rightly pass, tries again.
+// Capture on while the script computes for 5 s, from F5's release: the
+// pointer moves the whole time; the clicks made meanwhile wait for it, then
+// come out in order, once each, where they were made. Seven whole clicks fit
+// in the ring. They come in one request to the X server, within the busy
+// rule's time of the first, the oldest event waiting, however busy the
+// machine is.
 TEST_F(Mouse, ClicksWaitForABusyScriptAndLandWhereMade) {
   ASSERT_TRUE(startWith(script(true)));
+  ready(320, 140);
+  ASSERT_EQ(0, xdotool("key F5"));
+  ASSERT_TRUE(pumpUntil([&] { return scriptLog() == "74 down\n74 up\n"; })) << "the script's log:\n"
+                                                                           << scriptLog();
   std::vector<std::string> expected;
-  std::string clicks;
+  std::string places;
   for (int i = 0; i < 7; ++i) {
     const int x = 340 + 80 * i, y = 160 + 50 * i;
-    clicks += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    places += " " + std::to_string(x) + "," + std::to_string(y);
     expected.push_back("ldown" + place(x, y));
     expected.push_back("lup" + place(x, y));
   }
-  std::string log;
-  DWORD took = 0;
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    SCOPED_TRACE(attempt);
-    ready(320, 140);
-    const DWORD began = GetTickCount();
-    ASSERT_EQ(0, xdotool("key F5"));
-    log += "74 down\n";
-    ASSERT_TRUE(pumpUntil([&] { return scriptLog() == log; })) << "the script's log:\n" << scriptLog();
-    ASSERT_EQ(0, xdotool(clicks.substr(1)));
-    took = GetTickCount() - began;
-    if (took < scriptBusyTime - 100) {
-      settle(200);
-      EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
-      EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {
-        return m.at.x == 820 && m.at.y == 460;
-      })) << "the pointer did not move while the script was busy";
-      ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
-      settle(300);
-      EXPECT_EQ(expected, buttons) << listed(buttons);
-      return;
-    }
-    ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
-    settle(300);
-    log = scriptLog();
-  }
-  FAIL() << "no seven clicks within " << scriptBusyTime - 100 << " ms of F5 in three attempts, the last " << took
-         << " ms";
+  ASSERT_EQ(0, runUnix("python3 " TOLVANE_CLICKS_SCRIPT + places));
+  settle(200);
+  EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
+  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {
+    return m.at.x == 820 && m.at.y == 460;
+  })) << "the pointer did not move while the script was busy";
+  ASSERT_TRUE(buttonsCame(expected.size(), 10000)) << listed(buttons);
+  settle(300);
+  EXPECT_EQ(expected, buttons) << listed(buttons);
 }
 
 // A button the script pressed is released at a pause, at the exit item, at
