@@ -83,7 +83,8 @@ class Tolvane : public testing::Test {
     const DWORD code = exitCode(program);
     std::string text = "  tolvane.exe: ";
     if (!program.process.hProcess)
-      text += "did not start";
+      text += "did not start: error " + std::to_string(lastStartError()) + ", its folder " +
+              (GetFileAttributesW(program.folder.c_str()) == INVALID_FILE_ATTRIBUTES ? "missing" : "there");
     else if (code == STILL_ACTIVE)
       text += "running";
     else

@@ -17,7 +17,8 @@ namespace {
 
 // J held is left Ctrl; each function key ends the script its own way, or
 // sends what the case needs; every other key goes on by its scan code. Each
-// event the script reads is written down as "4A down".
+// event the script reads is written down as "4A down": a function key's
+// before its action, any other once its send has returned.
 const char holdScript[] = R"(
 local log = assert(io.open("events.log", "w"))
 local keys = {
@@ -42,13 +43,19 @@ function main()
   while tolv_inputArray_size() > 0 do
     local vkCode, scanCode, keyUp = tolv_inputArray_at(0)
     tolv_inputArray_erase(0)
-    log:write(string.format("%02X %s\n", vkCode, keyUp and "up" or "down"))
-    log:flush()
-    if keys[vkCode] and not keyUp then return keys[vkCode]() end
-    if vkCode == 0x4A then
-      tolv_sendVkCode(0xA2, keyUp)
-    elseif not keys[vkCode] then
-      tolv_sendScanCode(scanCode, keyUp)
+    local line = string.format("%02X %s\n", vkCode, keyUp and "up" or "down")
+    if keys[vkCode] then
+      log:write(line)
+      log:flush()
+      if not keyUp then return keys[vkCode]() end
+    else
+      if vkCode == 0x4A then
+        tolv_sendVkCode(0xA2, keyUp)
+      else
+        tolv_sendScanCode(scanCode, keyUp)
+      end
+      log:write(line)
+      log:flush()
     end
   end
 end
@@ -105,10 +112,16 @@ class HeldKeys : public Tolvane {
     earlierHook = NULL;
     Tolvane::TearDown();
   }
-  // J goes down and stays down: the script has sent Ctrl's press.
+  // J goes down and stays down: the script has sent Ctrl's press, and its
+  // send has returned. A pause, a lock or an exit that closes the script's
+  // sends while the send is still under way may see Ctrl's release sent
+  // twice, by the main thread and by the send itself: harmless, and not what
+  // these cases are about.
   void holdJ() {
     ASSERT_EQ(0, xdotool("keydown j"));
-    ASSERT_TRUE(pumpUntil([] { return delivered == ctrlDown; })) << listed(delivered);
+    ASSERT_TRUE(pumpUntil([&] { return delivered == ctrlDown && scriptLog() == "4A down\n"; }))
+        << "delivered:" << listed(delivered) << "\nthe script's log:\n"
+        << scriptLog();
   }
   bool ctrlReleased() {
     return pumpUntil([] { return delivered == ctrlDownAndUp; });

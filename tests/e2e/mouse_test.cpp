@@ -102,9 +102,9 @@ local function note(vk, up) log:write(string.format("%02X %s\n", vk, up and "up"
 )";
 
 // Captures the buttons when asked; each button goes back where it was made,
-// each key by its scan code; F5 computes for 5 s; J presses the left button
-// where the pointer is and never lets it go; F1 ends with os.exit(3), F2
-// with an error.
+// each key by its scan code; F5's release computes for 5 s; J presses the
+// left button where the pointer is and never lets it go; F1 ends with
+// os.exit(3), F2 with an error.
 const char rawScript[] = R"(
 function main()
   tolv_waitInput()
@@ -114,7 +114,7 @@ function main()
     tolv_inputArray_erase(0)
     note(vk, up)
     if kind == "button" then tolv_sendVkCode(vk, up, x, y)
-    elseif vk == 0x74 then if not up then local t = tolv_getTime() while tolv_getTime() - t < 5000 do end end
+    elseif vk == 0x74 then if up then local t = tolv_getTime() while tolv_getTime() - t < 5000 do end end
     elseif vk == 0x4A then if not up then tolv_sendVkCode(1) end
     elseif vk == 0x70 then os.exit(3)
     elseif vk == 0x71 then error("F2")
@@ -244,24 +244,27 @@ TEST_F(Mouse, CaptureOffPassesEverything) {
   EXPECT_EQ("58 down\n58 up\n", scriptLog());
 }
 
-// Capture on while the script computes for 5 s: the pointer moves the whole
-// time; the clicks made meanwhile wait for it, then come out in order, once
-// each, where they were made. Seven whole clicks fit in the ring; they are
-// made by one command, so that all of them come within the second after
-// which a busy script's fresh presses pass.
+// Capture on while the script computes for 5 s, from F5's release: the
+// pointer moves the whole time; the clicks made meanwhile wait for it, then
+// come out in order, once each, where they were made. Seven whole clicks fit
+// in the ring. They come in one request to the X server, within the busy
+// rule's time of the first, the oldest event waiting, however busy the
+// machine is.
 TEST_F(Mouse, ClicksWaitForABusyScriptAndLandWhereMade) {
   ASSERT_TRUE(startWith(script(true)));
   ready(320, 140);
   ASSERT_EQ(0, xdotool("key F5"));
+  ASSERT_TRUE(pumpUntil([&] { return scriptLog() == "74 down\n74 up\n"; })) << "the script's log:\n"
+                                                                           << scriptLog();
   std::vector<std::string> expected;
-  std::string clicks;
+  std::string places;
   for (int i = 0; i < 7; ++i) {
     const int x = 340 + 80 * i, y = 160 + 50 * i;
-    clicks += "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 ";
+    places += " " + std::to_string(x) + "," + std::to_string(y);
     expected.push_back("ldown" + place(x, y));
     expected.push_back("lup" + place(x, y));
   }
-  ASSERT_EQ(0, xdotool(clicks));
+  ASSERT_EQ(0, runUnix("python3 " TOLVANE_CLICKS_SCRIPT + places));
   settle(200);
   EXPECT_TRUE(buttons.empty()) << "clicks before the script took them:" << listed(buttons);
   EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const Move& m) {

@@ -27,6 +27,7 @@ const wchar_t* const ourPrograms[] = {
     L"win_shell_test.exe",
     L"win_session_test.exe",
     L"notepad_text_test.exe",
+    L"win_known_desktop_test.exe",
 };
 
 bool isOurs(const wchar_t* exeName) {
@@ -58,14 +59,33 @@ void forEachProcess(const std::function<void(const PROCESSENTRY32W&)>& f) {
   CloseHandle(snapshot);
 }
 
-bool endProcessById(DWORD processId) {
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
-  if (!process) return false;
-  TerminateProcess(process, 1);
-  const bool ended = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
+}  // namespace
+
+// A process found in the snapshot may end before it is opened (while an
+// earlier one of the list is waited for, say), and Wine gives freed ids to
+// new processes and threads: the id may be a simulator's test's by then,
+// which no suite may end. So the process is ended only once the handle,
+// which holds it, shows that it is still one of ours.
+const char* endLeftoverProcess(DWORD processId) {
+  HANDLE process =
+      OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId);
+  if (!process) return "gone before it could be ended";
+  wchar_t path[MAX_PATH];
+  DWORD size = MAX_PATH;
+  const bool named = QueryFullProcessImageNameW(process, 0, path, &size);
+  const wchar_t* name = named ? path : L"";
+  for (const wchar_t* c = name; *c; ++c)
+    if (*c == L'\\' || *c == L'/') name = c + 1;
+  const char* outcome = "gone before it could be ended: its id is another program's now";
+  if (named && isOurs(name)) {
+    TerminateProcess(process, 1);
+    outcome = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0 ? "ended" : "could not be ended";
+  }
   CloseHandle(process);
-  return ended;
+  return outcome;
 }
+
+namespace {
 
 DWORD ownerOf(HWND window) {
   DWORD process = 0;
@@ -83,7 +103,7 @@ std::string endLeftoverProcesses() {
   std::string report;
   for (const auto& [id, name] : leftovers)
     report += "left running by an earlier suite: " + narrow(name) + " (process " + hex(id) + "), " +
-              (endProcessById(id) ? "ended" : "could not be ended") + "\n";
+              endLeftoverProcess(id) + "\n";
   return report;
 }
 

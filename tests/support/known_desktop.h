@@ -16,6 +16,10 @@
 // each; empty when there was none.
 std::string endLeftoverProcesses();
 
+// Ends the process of this id when it is one of ours, and waits until it has
+// ended; says what became of it: "ended", or why it was not.
+const char* endLeftoverProcess(DWORD processId);
+
 // The shell's own tray window, of another process than this one; NULL while
 // there is none.
 HWND shellTray();

@@ -2,6 +2,10 @@
 
 #include "tests/support/wait.h"
 
+static DWORD startError = 0;
+
+DWORD lastStartError() { return startError; }
+
 PROCESS_INFORMATION startProcess(const std::wstring& exe, const std::wstring& arguments,
                                  const std::wstring& folder, const STARTUPINFOW* startup) {
   std::wstring line = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
@@ -9,8 +13,10 @@ PROCESS_INFORMATION startProcess(const std::wstring& exe, const std::wstring& ar
   plain.cb = sizeof plain;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, folder.empty() ? NULL : folder.c_str(),
-                      const_cast<STARTUPINFOW*>(startup ? startup : &plain), &process))
+                      const_cast<STARTUPINFOW*>(startup ? startup : &plain), &process)) {
+    startError = GetLastError();
     process = {};
+  }
   return process;
 }
 

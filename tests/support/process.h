@@ -11,6 +11,8 @@
 // process's current folder); all zero when it did not start.
 PROCESS_INFORMATION startProcess(const std::wstring& exe, const std::wstring& arguments = L"",
                                  const std::wstring& folder = L"", const STARTUPINFOW* startup = nullptr);
+// The system's error code of the last start that failed; 0 while none has.
+DWORD lastStartError();
 bool isRunning(const PROCESS_INFORMATION& process);
 // Whether it ended within the time, this thread's messages served meanwhile.
 bool waitForExit(const PROCESS_INFORMATION& process, DWORD timeoutMs = 5000);
