@@ -125,7 +125,7 @@ TEST(KeyQueue, ConcurrentWriterAndReader) {
   std::thread writer([&] {
     for (uint32_t i = 0; i < total; ++i) {
       // Never more than 16 ahead of the reader: no loss is allowed.
-      while (ringWriteCount.load() - ringReadCount.load() >= keyEventRingSize) std::this_thread::yield();
+      while (ringWriteCount.load() - ringReadCount.load() >= keyEventRingSize) letTheOtherSideRun();
       pushKeyEvent(numberedEvent(i));
     }
     done = true;

@@ -48,7 +48,7 @@ void writeEvents(uint32_t total, uint32_t seed) {
     const uint32_t burst = std::min<uint32_t>(total - n, 1 + random() % 48);
     if (random() % 4 != 0) {
       while (ringReadCount.load(std::memory_order_acquire) != ringWriteCount.load(std::memory_order_relaxed))
-        std::this_thread::yield();
+        letTheOtherSideRun();
     }
     for (uint32_t i = 0; i < burst; ++i) pushKeyEvent(stressEvent(n++));
   }
@@ -184,7 +184,7 @@ TEST(KeyQueueStress, TwoTakersNeitherLoseNorDoubleAnEvent) {
     for (uint32_t n = 0; n < total; ++n) {
       while (ringWriteCount.load(std::memory_order_relaxed) - ringReadCount.load(std::memory_order_acquire) >=
              keyEventRingSize)
-        std::this_thread::yield();
+        letTheOtherSideRun();
       pushKeyEvent(stressEvent(n));
       if (random() % 8 == 0) take();
     }
