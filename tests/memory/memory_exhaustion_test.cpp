@@ -63,7 +63,7 @@ TEST_F(MemoryExhaustion, InputArrayGrowthFailingIsAnOtherFailure) {
     for (uint32_t n = 0; hosting.load(std::memory_order_relaxed); ++n) {
       while (n - ringReadCount.load(std::memory_order_acquire) >= keyEventRingSize &&
              hosting.load(std::memory_order_relaxed))
-        std::this_thread::yield();
+        letTheOtherSideRun();
       pushKeyEvent(numberedEvent(n));
     }
   });
