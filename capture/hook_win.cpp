@@ -66,7 +66,7 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   // The event's release comes from the message: Wine reports a
   // KEYEVENTF_UNICODE release without LLKHF_UP.
   const KeyEvent event = keyEventFromHook(wParam, key->vkCode, key->scanCode, key->flags, timeGetTime());
-  if (isOwnInjectionNow(key->flags, key->dwExtraInfo, event.keyUp))
+  if (seeOwnInjection(key->flags, key->dwExtraInfo, event.keyUp))
     return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
   if (!keyRoutePasses(routeKeyEvent(event))) return 1;  // withheld from later hooks and every application
   if (passAfterThePasser(event)) return 1;

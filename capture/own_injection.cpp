@@ -3,7 +3,7 @@
 #include "capture/mouse_input.h"
 
 std::atomic<bool> sendingInput{false};
-std::atomic<bool> passingInput{false};
+std::atomic<uint32_t> passesUnseen{0};
 
 namespace {
 

@@ -29,8 +29,13 @@ constexpr uint32_t mouseHookFlagInjected = 0x01;  // LLMHF_INJECTED, which the m
 // Raised by the script thread for the length of one SendInput; read by the
 // hook on the main thread, which the system runs inside that SendInput.
 extern std::atomic<bool> sendingInput;
-// Raised by the passer thread for the length of one SendInput.
-extern std::atomic<bool> passingInput;
+// The passer thread's sends that the hook has not seen yet: counted up by
+// the passer before each SendInput, down by the hook as it sees the event
+// (seeOwnInjection), or by the passer when the system refused it. A count,
+// not a flag lowered when SendInput returns: on a busy machine the system
+// may run the hook after SendInput has given up waiting for it, and the
+// event would then be taken for the user's and passed on a second time.
+extern std::atomic<uint32_t> passesUnseen;
 
 // Sends one keyboard input as the program's own: the hook lets it pass.
 // False when the system refused it. A mouse button's (capture/mouse_input.h)
@@ -57,7 +62,15 @@ inline bool isOwnInjection(bool sending, uint32_t flags, uintptr_t extraInfo, bo
 // The same decision, with the flags as they stand now.
 inline bool isOwnInjectionNow(uint32_t flags, uintptr_t extraInfo, bool keyUp) {
   return isOwnInjection(sendingInput.load(std::memory_order_relaxed), flags, extraInfo, keyUp,
-                        passingInput.load(std::memory_order_relaxed));
+                        passesUnseen.load(std::memory_order_acquire) > 0);
+}
+
+// The keyboard hook's decision for the event it is handed: a pass that it
+// knows for the program's own is counted as seen.
+inline bool seeOwnInjection(uint32_t flags, uintptr_t extraInfo, bool keyUp) {
+  if (!isOwnInjectionNow(flags, extraInfo, keyUp)) return false;
+  if (extraInfo == ownPassMarker) passesUnseen.fetch_sub(1, std::memory_order_relaxed);
+  return true;
 }
 
 #endif

@@ -61,7 +61,6 @@ void sendHandedOverEvents() {
 // The system runs the program's hook inside SendInput, which sees the flag
 // raised for this thread's own events.
 void sendPassedEvent(const KeyEvent& event) {
-  passingInput.store(true, std::memory_order_relaxed);
-  send(event);
-  passingInput.store(false, std::memory_order_relaxed);
+  passesUnseen.fetch_add(1, std::memory_order_release);
+  if (!send(event)) passesUnseen.fetch_sub(1, std::memory_order_relaxed);
 }

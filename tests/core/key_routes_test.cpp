@@ -417,8 +417,9 @@ TEST(KeyRoutes, WaitingButtonsStayForABusyScript) {
   EXPECT_STREQ("q", routeName(routeKeyEvent(button(0, 1300)))) << "the script looked: clicks wait for it again";
 }
 
-// A passed event goes out as it came, with the pass marker, while the
-// passer's flag is raised and the script's is not.
+// A passed event goes out as it came, with the pass marker, counted as a
+// pass the hook has not seen, while the script's flag is not raised. The
+// hook's seeing it, however late, is what counts it off.
 TEST(KeyRoutes, APassedEventGoesOutAsItCame) {
   const struct {
     const char* label;
@@ -435,6 +436,7 @@ TEST(KeyRoutes, APassedEventGoesOutAsItCame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     resetPlatformDouble();
+    passesUnseen.store(0);
     sendPassedEvent(c.event);
     ASSERT_EQ(1u, doubleSentKeys.size());
     const SentKey& sent = doubleSentKeys[0];
@@ -446,8 +448,16 @@ TEST(KeyRoutes, APassedEventGoesOutAsItCame) {
     EXPECT_FALSE(sent.sendingInputRaised);
     EXPECT_TRUE(
         isOwnInjection(sent.sendingInputRaised, 0x10, sent.extraInfo, c.event.keyUp, sent.passingInputRaised));
+    EXPECT_EQ(1u, passesUnseen.load()) << "unseen after the send's return";
+    EXPECT_TRUE(seeOwnInjection(0x10, sent.extraInfo, c.event.keyUp)) << "the hook, late";
+    EXPECT_EQ(0u, passesUnseen.load());
+    EXPECT_FALSE(seeOwnInjection(0x10, sent.extraInfo, c.event.keyUp)) << "the same event a second time";
   }
-  EXPECT_FALSE(passingInput.load()) << "the flag is lowered after the send";
+  resetPlatformDouble();
+  doubleSendRefused = true;
+  sendPassedEvent(KeyEvent{0x41, 0x1E, 0, 0});
+  EXPECT_EQ(0u, passesUnseen.load()) << "a send the system refused is no pass to see";
+  doubleSendRefused = false;
 }
 
 // The handover keeps the order and refuses what does not fit whole.

@@ -80,7 +80,7 @@ bool platformSendKeyInput(const KeyInput& input, uintptr_t extraInfo) {
     during();
   }
   if (doubleSendRefused) return false;
-  doubleSentKeys.push_back({input, extraInfo, sendingInput.load(), passingInput.load()});
+  doubleSentKeys.push_back({input, extraInfo, sendingInput.load(), passesUnseen.load() > 0});
   return true;
 }
 

@@ -16,7 +16,7 @@ struct SentKey {
   KeyInput input;
   uintptr_t extraInfo;
   bool sendingInputRaised;  // the flag as the system would have seen it
-  bool passingInputRaised;  // the passer thread's flag, the same way
+  bool passingInputRaised;  // the passer thread's count of sends unseen above 0
 };
 
 struct SentMouse {
