@@ -58,8 +58,9 @@ void sendHandedOverEvents() {
   }
 }
 
-// The system runs the program's hook inside SendInput, which sees the flag
-// raised for this thread's own events.
+// The hook knows this thread's sends by the pass marker while passesUnseen
+// counts them, and counts each off as it sees it; a send the system refused
+// never reaches the hook, so it is counted off here.
 void sendPassedEvent(const KeyEvent& event) {
   passesUnseen.fetch_add(1, std::memory_order_release);
   if (!send(event)) passesUnseen.fetch_sub(1, std::memory_order_relaxed);
